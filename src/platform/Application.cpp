@@ -1,0 +1,66 @@
+#include "platform/Application.h"
+
+#include "platform/Log.h"
+
+#include <QDesktopServices>
+
+namespace platform {
+
+int Application::indicatorOffDelayMs = 500;
+
+Application &Application::instance()
+{
+    static Application app;
+    return app;
+}
+
+Application::Application()
+{
+    indicatorOff_.setSingleShot(true);
+    connect(&indicatorOff_, &QTimer::timeout, this, [this] { setIndicator(false); });
+}
+
+void Application::setState(State state)
+{
+    state_ = state;
+}
+
+void Application::setBadgeNumber(int badge)
+{
+    if (badge_ == badge)
+        return;
+    badge_ = badge;
+    emit badgeNumberChanged(badge);
+}
+
+void Application::beginNetworkActivity()
+{
+    ++activeTransfers_;
+    indicatorOff_.stop();
+    setIndicator(true);
+}
+
+void Application::endNetworkActivity()
+{
+    if (activeTransfers_ > 0 && --activeTransfers_ == 0)
+        indicatorOff_.start(indicatorOffDelayMs);
+}
+
+void Application::setIndicator(bool visible)
+{
+    if (indicatorVisible_ == visible)
+        return;
+    indicatorVisible_ = visible;
+    emit networkActivityIndicatorChanged(visible);
+}
+
+void Application::openURL(const QUrl &url)
+{
+    lastOpened_ = url;
+    log(QStringLiteral("openURL:%1").arg(url.toString()));
+    emit urlOpened(url);
+    if (qEnvironmentVariableIsEmpty("TARVEX_TEST"))
+        QDesktopServices::openUrl(url);
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/ImageBarButton.h"
+
+#include "platform/Images.h"
+
+#include <QPainter>
+
+namespace platform {
+
+ImageBarButton::ImageBarButton(const QString &normalImage, const QString &selectedImage,
+                               QWidget *parent)
+    : QAbstractButton(parent), imageName_(normalImage), normal_(Images::named(normalImage)),
+      selected_(selectedImage.isEmpty() ? QPixmap() : Images::named(selectedImage))
+{
+    setObjectName(normalImage);
+    setCursor(Qt::PointingHandCursor);
+    resize(sizeHint());
+}
+
+QSize ImageBarButton::sizeHint() const
+{
+    return normal_.isNull() ? QSize(44, 30) : normal_.size();
+}
+
+void ImageBarButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QPixmap &img = (isDown() && !selected_.isNull()) ? selected_ : normal_;
+    p.drawPixmap(rect(), img);
+    if (isDown() && selected_.isNull())
+        p.fillRect(rect(), QColor(255, 255, 255, 60));
+}
+
+} // namespace platform

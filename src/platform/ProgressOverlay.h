@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+// Covers a view while a request runs: dimmed background, a spinner and a
+// one-line label. Tells its owner when it has finished hiding, so the owner
+// can remove it.
+class ProgressOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressOverlay(QWidget *over);
+
+    void setDimBackground(bool dim);
+    void setLabelText(const QString &text);
+    QString labelText() const { return label_->text(); }
+    // The overlay's size; by default it covers the whole view it was put on.
+    void setOverlaySize(const QSize &size);
+
+    void show(bool animated);
+    void hide(bool animated);
+    bool isShowing() const { return showing_; }
+
+    static int fadeDurationMs; // 300; tests set 0
+
+signals:
+    void wasHidden(ProgressOverlay *overlay);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void finishHiding();
+
+    QLabel *label_;
+    QTimer spin_;
+    int angle_ = 0;
+    bool dim_ = false;
+    bool showing_ = false;
+};
+
+} // namespace platform

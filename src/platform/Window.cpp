@@ -1,0 +1,121 @@
+#include "platform/Window.h"
+
+#include "platform/Application.h"
+#include "platform/Device.h"
+
+#include <QChildEvent>
+#include <QPainter>
+#include <QTime>
+
+namespace platform {
+namespace {
+Window *gKeyWindow = nullptr;
+}
+
+StatusBar::StatusBar(QWidget *parent) : QWidget(parent), activity_(new QLabel(this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    activity_->setText(QStringLiteral("⟳"));
+    activity_->setGeometry(6, 0, 20, 20);
+    activity_->setVisible(Application::instance().networkActivityIndicatorVisible());
+    connect(&Application::instance(), &Application::networkActivityIndicatorChanged, activity_,
+            &QLabel::setVisible);
+}
+
+bool StatusBar::activityIndicatorShown() const
+{
+    return !activity_->isHidden();
+}
+
+void StatusBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const bool overlaid = Device::current().isSystem7OrLater();
+    if (!overlaid)
+        p.fillRect(rect(), Qt::black);
+    p.setPen(overlaid ? QColor(Qt::white) : QColor(Qt::white));
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+}
+
+Window::Window() : statusBar_(new StatusBar(this))
+{
+    const Device &d = Device::current();
+    setFixedSize(d.screenWidth, d.screenHeight);
+    setWindowTitle(QStringLiteral("Tarvex"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    setAutoFillBackground(true);
+    statusBar_->setGeometry(0, 0, d.screenWidth, 20);
+}
+
+Window::~Window()
+{
+    if (root_ && root_->isViewLoaded())
+        root_->view()->setParent(nullptr);
+    if (gKeyWindow == this)
+        gKeyWindow = nullptr;
+}
+
+Window *Window::keyWindow()
+{
+    return gKeyWindow;
+}
+
+QRect Window::rootRect() const
+{
+    const int top = Device::current().isSystem7OrLater() ? 0 : 20;
+    return QRect(0, top, width(), height() - top);
+}
+
+void Window::setRootViewController(ViewControllerPtr root)
+{
+    if (root_) {
+        root_->beginAppearanceTransition(false, false);
+        root_->endAppearanceTransition();
+        if (root_->isViewLoaded())
+            root_->view()->setParent(nullptr);
+    }
+    root_ = std::move(root);
+    if (!root_)
+        return;
+    QWidget *v = root_->view();
+    v->setParent(this);
+    v->setGeometry(rootRect());
+    v->show();
+    statusBar_->raise();
+    if (isVisible()) {
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+    }
+}
+
+void Window::makeKeyAndVisible()
+{
+    gKeyWindow = this;
+    show();
+    if (root_ && !root_->isVisible()) {
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+    }
+}
+
+void Window::resizeEvent(QResizeEvent *)
+{
+    if (root_ && root_->isViewLoaded())
+        root_->view()->setGeometry(rootRect());
+}
+
+void Window::childEvent(QChildEvent *event)
+{
+    // The status bar stays above the screens, below alerts and toasts.
+    QWidget::childEvent(event);
+    if (event->added() && root_ && root_->isViewLoaded() && event->child() == root_->view())
+        statusBar_->raise();
+}
+
+} // namespace platform

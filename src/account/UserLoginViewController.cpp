@@ -1,0 +1,270 @@
+#include "account/UserLoginViewController.h"
+
+#include "net/Md5.h"
+#include "net/Reply.h"
+#include "net/ReplyLog.h"
+#include "platform/AlertView.h"
+#include "platform/CredentialStore.h"
+#include "platform/Defaults.h"
+#include "platform/Device.h"
+#include "platform/Edition.h"
+#include "platform/Images.h"
+#include "platform/JsonReader.h"
+#include "platform/NavigationController.h"
+#include "platform/Toast.h"
+#include "platform/View.h"
+#include "platform/ViewControllerFactory.h"
+#include "platform/Window.h"
+#include "ui/AppDelegate.h"
+
+#include <QLabel>
+
+using namespace platform;
+
+namespace {
+const QString kUserName = QStringLiteral("username");
+const QString kPassword = QStringLiteral("password"); // credential-store entry
+const QString kRemeberPassword = QStringLiteral("remeberPassword");
+const QString kAutoLogin = QStringLiteral("autoLogin");
+constexpr int kLoginTag = 0;
+
+QFont systemFont(int size)
+{
+    QFont f;
+    f.setPixelSize(size);
+    return f;
+}
+
+// The fields of the login request; the password travels hashed twice.
+net::Fields loginFields(const QString &name, const QString &password)
+{
+    return {{QStringLiteral("userName"), name},
+            {QStringLiteral("password"), net::md5Encrypt(net::md5Encrypt(password))},
+            {QStringLiteral("appFlag"), Edition::current().schoolCode}};
+}
+} // namespace
+
+UserLoginViewController::UserLoginViewController() = default;
+
+void UserLoginViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    const Device &device = Device::current();
+    const bool tall = device.isFourInch();
+    const bool modern = device.isSystem7OrLater();
+    QWidget *v = view();
+
+    setPatternBackground(v, Images::named(tall ? (modern ? "login_bg1136" : "login_bg1096")
+                                               : (modern ? "login_bg960" : "login_bg920")));
+
+    auto *titleLabel = new QLabel(QStringLiteral("Tarvex"), v);
+    titleLabel->setGeometry(27, tall ? 91.5 : 60, 100, 27);
+    titleLabel->setFont(systemFont(27));
+    titleLabel->setStyleSheet(QStringLiteral("color: rgb(36, 32, 31);"));
+
+    auto makeField = [&](int tag, qreal y, const QString &placeholder) {
+        auto *field = new TextField(QRect(24, qRound(y), 273, 36), v);
+        setViewTag(field, tag);
+        field->setBackgroundImage(Images::named(QStringLiteral("input_txt_login")));
+        field->setPlaceholderText(placeholder);
+        field->setFont(systemFont(13));
+        field->setStyleSheet(QStringLiteral("color: rgb(99, 99, 99);"));
+        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->setClearButtonEnabled(true);
+        connect(field, &TextField::beginEditing, this, &UserLoginViewController::textFieldShouldBeginEditing);
+        connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
+        return field;
+    };
+    userNameField = makeField(201, tall ? 177.5 : 136, QStringLiteral("请输入帐号"));
+    passwordField = makeField(202, tall ? 230.5 : 189, QStringLiteral("请输入密码"));
+    passwordField->setEchoMode(QLineEdit::Password);
+
+    auto makeBox = [&](qreal y, const QString &text) {
+        auto *box = new CheckBoxView(QRect(33, qRound(y), 95, 27), 5, false, v);
+        box->resize(95, 27);
+        box->setText(text, rgb(36, 32, 31), systemFont(14));
+        return box;
+    };
+    remeberPasswordCbv = makeBox(tall ? 315.5 : 274.5, QStringLiteral("记住密码"));
+    remeberPasswordCbv->setStateChangedTarget(
+        [this](CheckBoxView *box) { remeberPasswordCheckBoxViewChangedState(box); });
+    autoLoginCbv = makeBox(tall ? 351.5 : 310.5, QStringLiteral("自动登录"));
+    autoLoginCbv->setStateChangedTarget([this](CheckBoxView *box) { autoLoginCheckBoxViewChangedState(box); });
+
+    loginButton = new QPushButton(v);
+    loginButton->setObjectName(QStringLiteral("loginButton"));
+    loginButton->setGeometry(179, qRound(tall ? 315.5 : 274.5), 107, 64);
+    loginButton->setFlat(true);
+    loginButton->setIcon(QIcon(Images::named(QStringLiteral("login_btn_login"))));
+    loginButton->setIconSize(loginButton->size());
+    loginButton->setStyleSheet(QStringLiteral("border: none;"));
+    connect(loginButton, &QPushButton::clicked, this, [this] { loginButtonClick(loginButton); });
+
+    setTitle(QStringLiteral("登陆"));
+    if (NavigationController *nav = navigationController())
+        nav->setNavigationBarHidden(true);
+
+    Defaults &defaults = Defaults::standard();
+    userNameField->setText(defaults.stringForKey(kUserName));
+    passwordField->setText(CredentialStore::standard().read(kPassword));
+    remeberPasswordCbv->setChecked(defaults.boolForKey(kRemeberPassword));
+    autoLoginCbv->setChecked(defaults.boolForKey(kAutoLogin));
+    log(QStringLiteral("载入登陆页面完成"));
+}
+
+void UserLoginViewController::textFieldShouldBeginEditing(TextField *)
+{
+    view()->move(view()->x(), -100);
+}
+
+void UserLoginViewController::textFieldShouldReturn(TextField *field)
+{
+    if (viewTag(field) == 201) {
+        passwordField->setFocus();
+        return;
+    }
+    field->clearFocus();
+    view()->move(view()->x(), 0);
+}
+
+void UserLoginViewController::resignKeyboard(QObject *)
+{
+    userNameField->clearFocus();
+    passwordField->clearFocus();
+    if (view()->y() < 0)
+        view()->move(view()->x(), 0);
+}
+
+void UserLoginViewController::remeberPasswordCheckBoxViewChangedState(CheckBoxView *box)
+{
+    if (!box->checked() && autoLoginCbv->checked())
+        autoLoginCbv->setChecked(false);
+}
+
+void UserLoginViewController::autoLoginCheckBoxViewChangedState(CheckBoxView *box)
+{
+    if (box->checked() && !remeberPasswordCbv->checked())
+        remeberPasswordCbv->setChecked(true);
+}
+
+void UserLoginViewController::showOverlay(const QSize &size)
+{
+    QWidget *over = Window::keyWindow() ? static_cast<QWidget *>(Window::keyWindow()) : view();
+    HUD = new ProgressOverlay(over);
+    if (size.isValid())
+        HUD->setOverlaySize(size);
+    HUD->setDimBackground(true);
+    HUD->setLabelText(QStringLiteral("正在登录..."));
+    connect(HUD, &ProgressOverlay::wasHidden, HUD, &QObject::deleteLater);
+    HUD->show(true);
+}
+
+void UserLoginViewController::hideOverlay()
+{
+    if (HUD)
+        HUD->hide(true);
+}
+
+void UserLoginViewController::loginButtonClick(QObject *sender)
+{
+    view();
+    if (sender && sender == loginButton) {
+        const QString name = userNameField->text();
+        const QString password = passwordField->text();
+        if (name.isEmpty()) {
+            Toast::show(view(), QStringLiteral("请输入帐号"));
+            userNameField->setFocus();
+            return;
+        }
+        if (password.isEmpty()) {
+            Toast::show(view(), QStringLiteral("请输入密码"));
+            passwordField->setFocus();
+            return;
+        }
+        resignKeyboard();
+        showOverlay(QSize());
+        net::logStep(__func__, __LINE__, QStringLiteral("开始登录:") + name);
+        postLogin(name, password);
+        return;
+    }
+
+    // Automatic login: the stored values, sent as they are.
+    const QString name = Defaults::standard().stringForKey(kUserName);
+    const QString password = CredentialStore::standard().read(kPassword);
+    userNameField->setText(name);
+    resignKeyboard();
+    net::logStep(__func__, __LINE__, QStringLiteral("开始自动登录:") + name);
+    const Device &device = Device::current();
+    showOverlay(QSize(device.screenWidth, device.screenHeight - 20));
+    postLogin(name, password);
+}
+
+void UserLoginViewController::postLogin(const QString &name, const QString &password)
+{
+    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
+        loginFields(name, password), kLoginTag, sharedAs<net::NetworkModuleDelegate>());
+}
+
+void UserLoginViewController::beginPost(int) {}
+
+void UserLoginViewController::endPost(const QString &text, int tag)
+{
+    if (tag == kLoginTag)
+        recivedLogin(text);
+}
+
+void UserLoginViewController::recivedLogin(const QString &text)
+{
+    net::logReceived(__func__, __LINE__, text);
+    const net::Reply reply(text);
+    const QJsonArray records = reply.dataList();
+    if (records.isEmpty()) {
+        hideOverlay();
+        Toast::show(view(), QStringLiteral("获取数据失败"));
+        return;
+    }
+    const QJsonObject record = records.first().toObject();
+    Defaults &defaults = Defaults::standard();
+    CredentialStore &credentials = CredentialStore::standard();
+
+    if (JsonReader::integer(record.value(QLatin1String("isLogin"))) == 0) {
+        hideOverlay();
+        Toast::show(view(), JsonReader::text(record.value(QLatin1String("returnMsg"))));
+        defaults.setString(kUserName, QString());
+        credentials.write(kPassword, QString());
+        defaults.setBool(kRemeberPassword, false);
+        defaults.setBool(kAutoLogin, false);
+        defaults.synchronize();
+        return;
+    }
+
+    defaults.setString(kUserName, userNameField->text());
+    credentials.write(kPassword, remeberPasswordCbv->checked() ? passwordField->text() : QString());
+    defaults.setBool(kRemeberPassword, remeberPasswordCbv->checked());
+    defaults.setBool(kAutoLogin, autoLoginCbv->checked());
+    defaults.synchronize();
+
+    hideOverlay();
+    Toast::show(view(), QStringLiteral("登陆成功"));
+
+    auto field = [&record](const char *key) { return JsonReader::text(record.value(QLatin1String(key))); };
+    if (appDelegate) {
+        appDelegate->loginUserModel = std::make_shared<UserModel>(
+            field("userId"), field("roleName"), field("realName"), field("phone"), field("hotelRoomId"),
+            field("hotelRoomName"), field("userName"));
+        appDelegate->modularArray = record.value(QLatin1String("modularName")).toArray();
+        appDelegate->permissionDictionary = record.value(QLatin1String("permission")).toObject();
+    }
+    mainViewController = ViewControllerFactory::create(QStringLiteral("MainViewController"));
+    if (mainViewController && navigationController())
+        navigationController()->pushViewController(mainViewController, true);
+}
+
+void UserLoginViewController::errorPost(const QString &, int tag)
+{
+    if (tag != kLoginTag)
+        return;
+    net::logFailure(__func__);
+    showConnectionAlert();
+    hideOverlay();
+}

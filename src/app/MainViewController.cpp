@@ -1,0 +1,6 @@
+#include "app/MainViewController.h"
+
+MainViewController::MainViewController()
+{
+    setReportsPageViews(false);
+}

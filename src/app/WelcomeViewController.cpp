@@ -1,0 +1,58 @@
+#include "app/WelcomeViewController.h"
+
+#include "platform/Device.h"
+#include "platform/Images.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/ViewControllerFactory.h"
+
+#include <QLabel>
+
+using namespace platform;
+
+WelcomeViewController::WelcomeViewController()
+{
+    setReportsPageViews(false);
+}
+
+void WelcomeViewController::viewDidLoad()
+{
+    const Device &device = Device::current();
+    const int h = device.screenHeight - 20;
+    log(QString::number(double(h), 'f', 6));
+    const bool tall = h > 480;
+    const QString suffix = tall ? QString() : QStringLiteral("_960");
+
+    if (NavigationController *nav = navigationController())
+        nav->setNavigationBarHidden(true);
+
+    scrollView_ = new ScrollView(view());
+    scrollView_->setGeometry(0, device.isSystem7OrLater() ? 20 : 0, 320, h);
+    scrollView_->setPagingEnabled(true);
+    scrollView_->setContentSize(QSize(1600, h));
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    scrollView_->setShowsVerticalScrollIndicator(false);
+
+    for (int n = 1; n <= 5; ++n) {
+        auto *page = new QLabel(scrollView_->contentView());
+        page->setObjectName(QStringLiteral("yd%1%2").arg(n).arg(suffix));
+        page->setGeometry(320 * (n - 1), 0, 320, h);
+        page->setPixmap(Images::named(page->objectName()));
+        page->setScaledContents(true);
+        if (n == 5) {
+            goButton_ = new QPushButton(page);
+            goButton_->setObjectName(QStringLiteral("goButton"));
+            goButton_->setGeometry(158, tall ? 215 : 135, 148, 44);
+            goButton_->setFlat(true);
+            goButton_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+            connect(goButton_, &QPushButton::clicked, this, &WelcomeViewController::goButtonClick);
+        }
+    }
+}
+
+void WelcomeViewController::goButtonClick()
+{
+    userLoginViewController = ViewControllerFactory::create(QStringLiteral("UserLoginViewController"));
+    if (userLoginViewController && navigationController())
+        navigationController()->pushViewController(userLoginViewController, true);
+}

@@ -1,0 +1,38 @@
+#include "app/Screens.h"
+#include "platform/Device.h"
+#include "platform/Edition.h"
+#include "ui/AppDelegate.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tarvex"));
+    QApplication::setOrganizationName(QStringLiteral("tarvex"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Campus repair client"));
+    parser.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server-base-url"),
+                                    QStringLiteral("Repair server base URL (ends in /RepairServer)."),
+                                    QStringLiteral("URL"));
+    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Screen: 4 (320 x 568) or 3.5 (320 x 480)."),
+                                    QStringLiteral("4|3.5"), QStringLiteral("4"));
+    const QCommandLineOption system(QStringLiteral("system-version"), QStringLiteral("Emulated system version."),
+                                    QStringLiteral("V"), QStringLiteral("7.0"));
+    parser.addOptions({server, device, system});
+    parser.process(app);
+
+    platform::Device &d = platform::Device::current();
+    d.setKind(parser.value(device));
+    d.systemVersion = parser.value(system);
+    if (parser.isSet(server))
+        platform::Edition::current().setServerBaseURL(parser.value(server));
+
+    registerScreens();
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    return app.exec();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Log.h"
+
+#include <QString>
+
+namespace net {
+
+// "%s %d 收到数据:%@": a reply as it arrived, with the handler and its line.
+inline void logReceived(const char *function, int line, const QString &text)
+{
+    platform::log(QStringLiteral("%1 %2 收到数据:%3")
+                      .arg(QLatin1String(function)).arg(line).arg(text));
+}
+
+// "%s Error:%@": a transport failure; the error itself is not logged.
+inline void logFailure(const char *function)
+{
+    platform::log(QStringLiteral("%1 Error:%2").arg(QLatin1String(function), QStringLiteral("连接数据服务器超时")));
+}
+
+// "%s %d %@": a request or reply handler's short description.
+inline void logStep(const char *function, int line, const QString &what)
+{
+    platform::log(QStringLiteral("%1 %2 %3").arg(QLatin1String(function)).arg(line).arg(what));
+}
+
+} // namespace net

@@ -1,0 +1,151 @@
+#include "ui/AppDelegate.h"
+
+#include "platform/AlertView.h"
+#include "platform/Application.h"
+#include "platform/Defaults.h"
+#include "platform/Edition.h"
+#include "platform/Images.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PushClient.h"
+#include "platform/StatsClient.h"
+#include "platform/ViewControllerFactory.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+using namespace platform;
+
+int AppDelegate::launchHoldMs = 2000;
+
+namespace {
+AppDelegate *gShared = nullptr;
+}
+
+AppDelegate::AppDelegate()
+{
+    gShared = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (gShared == this)
+        gShared = nullptr;
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    return gShared;
+}
+
+bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions)
+{
+    const Edition &edition = Edition::current();
+    StatsClient &stats = StatsClient::instance();
+    stats.setChannel(edition.statisticsChannel);
+    stats.setCrashReportEnabled(true);
+    stats.setLogSendWifiOnly(false);
+    stats.startWithAppKey(edition.statisticsAppId);
+
+    window = std::make_unique<Window>();
+
+    Defaults &defaults = Defaults::standard();
+    ViewControllerPtr first;
+    if (defaults.boolForKey(QStringLiteral("firstLaunch"))) {
+        userLoginViewController = ViewControllerFactory::create(QStringLiteral("UserLoginViewController"));
+        first = userLoginViewController;
+    } else {
+        welcomeViewController = ViewControllerFactory::create(QStringLiteral("WelcomeViewController"));
+        first = welcomeViewController;
+        // The guide is shown once, whether or not the user finishes it.
+        defaults.setBool(QStringLiteral("firstLaunch"), true);
+        defaults.synchronize();
+    }
+    navigationController = std::make_shared<NavigationController>(first);
+    window->setRootViewController(navigationController);
+    window->makeKeyAndVisible();
+
+    // The launch holds the main thread, as the platform's launch picture does.
+    QCoreApplication::processEvents();
+    if (launchHoldMs > 0)
+        QThread::msleep(static_cast<unsigned long>(launchHoldMs));
+
+    if (defaults.boolForKey(QStringLiteral("autoLogin")) && userLoginViewController)
+        QMetaObject::invokeMethod(userLoginViewController.get(), "loginButtonClick",
+                                  Q_ARG(QObject *, nullptr));
+
+    if (!defaults.contains(QStringLiteral("skin")))
+        defaults.setString(QStringLiteral("skin"), QStringLiteral("stand"));
+    skinName = QStringLiteral("new");
+    Images::setSkinName(skinName);
+
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(PushClient::kNetworkDidSetup, this, [this](const Notification &) { networkDidSetup(); });
+    center.addObserver(PushClient::kNetworkDidClose, this, [this](const Notification &) { networkDidClose(); });
+    center.addObserver(PushClient::kNetworkDidRegister, this, [this](const Notification &) { networkDidRegister(); });
+    center.addObserver(PushClient::kNetworkDidLogin, this, [this](const Notification &) { networkDidLogin(); });
+    center.addObserver(PushClient::kNetworkDidReceiveMessage, this,
+                       [this](const Notification &n) { networkDidReceiveMessage(n.userInfo); });
+
+    PushClient &push = PushClient::instance();
+    push.registerForRemoteNotificationTypes(PushClient::Badge | PushClient::Sound | PushClient::Alert);
+    push.setupWithOption(launchOptions);
+    if (launchOptions.contains(QStringLiteral("remoteNotification")))
+        Application::instance().setBadgeNumber(0);
+    return true;
+}
+
+void AppDelegate::applicationDidRegisterForRemoteNotifications(const QByteArray &deviceToken)
+{
+    PushClient::instance().registerDeviceToken(deviceToken);
+}
+
+void AppDelegate::applicationDidFailToRegisterForRemoteNotifications(const QString &error)
+{
+    log(QStringLiteral("did Fail To Register For Remote Notifications With Error: %1").arg(error));
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotification(const QVariantMap &userInfo)
+{
+    Application::instance().setBadgeNumber(0);
+    PushClient::instance().handleRemoteNotification(userInfo);
+}
+
+void AppDelegate::networkDidSetup()
+{
+    log(QStringLiteral("已连接"));
+}
+
+void AppDelegate::networkDidClose()
+{
+    log(QStringLiteral("未连接。。。"));
+}
+
+void AppDelegate::networkDidRegister()
+{
+    log(QStringLiteral("已注册"));
+}
+
+void AppDelegate::networkDidLogin()
+{
+    log(QStringLiteral("已登录"));
+}
+
+void AppDelegate::networkDidReceiveMessage(const QVariantMap &userInfo)
+{
+    Application &app = Application::instance();
+    if (!app.isActive()) {
+        app.setBadgeNumber(app.badgeNumber() + 1);
+        return;
+    }
+    AlertView::show(userInfo.value(QStringLiteral("content")).toString(), QString(),
+                    {QStringLiteral("确定")});
+}
+
+void AppDelegate::tagsAliasCallback(int resultCode, const QStringList &tags, const QString &alias)
+{
+    log(QStringLiteral("rescode: %1, \ntags: %2, \nalias: %3\n")
+            .arg(resultCode)
+            .arg(tags.join(QStringLiteral(", ")), alias));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/NavigationController.h"
+#include "platform/Window.h"
+#include "ui/UserModel.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+struct StudentModel;
+
+// The application delegate: start-up, push wiring, and the signed-in state
+// every screen reads, held for the whole run. Nothing is cleared at sign-out.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The application's delegate (the most recently made one).
+    static AppDelegate *shared();
+
+    // Start-up; always returns true.
+    bool applicationDidFinishLaunching(const QVariantMap &launchOptions = {});
+
+    void applicationDidRegisterForRemoteNotifications(const QByteArray &deviceToken);
+    void applicationDidFailToRegisterForRemoteNotifications(const QString &error);
+    void applicationDidReceiveRemoteNotification(const QVariantMap &userInfo);
+
+    void networkDidSetup();
+    void networkDidClose();
+    void networkDidRegister();
+    void networkDidLogin();
+    void networkDidReceiveMessage(const QVariantMap &userInfo);
+    void tagsAliasCallback(int resultCode, const QStringList &tags, const QString &alias);
+
+    // How long start-up holds the launch on the main thread; tests set 0.
+    static int launchHoldMs;
+
+    std::unique_ptr<platform::Window> window;
+    QString skinName;
+    platform::ViewControllerPtr userLoginViewController;
+    platform::ViewControllerPtr welcomeViewController;
+    std::shared_ptr<UserModel> loginUserModel;
+    std::shared_ptr<StudentModel> studentModel;
+    std::shared_ptr<platform::NavigationController> navigationController;
+    QJsonArray modularArray;
+    QJsonObject permissionDictionary;
+    QHash<QString, platform::ViewControllerPtr> moreModularArray;
+    QStringList moreModularNameArray;
+    platform::ViewControllerPtr mainViewController;
+};

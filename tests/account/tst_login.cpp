@@ -1,0 +1,466 @@
+// Start-up, the first-start guide and the login screen, driven as a user
+// would against the loopback server and the real Secret Service.
+
+#include "account/UserLoginViewController.h"
+#include "app/MainViewController.h"
+#include "app/Screens.h"
+#include "app/WelcomeViewController.h"
+#include "net/Md5.h"
+#include "platform/Application.h"
+#include "platform/CredentialStore.h"
+#include "platform/Defaults.h"
+#include "platform/Device.h"
+#include "platform/Edition.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/PushClient.h"
+#include "platform/ScrollView.h"
+#include "platform/Toast.h"
+#include "TestServer.h"
+#include "Ui.h"
+#include "ui/AppDelegate.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace platform;
+using testsupport::currentAlert;
+using testsupport::frameIn;
+using testsupport::tap;
+using testsupport::toastTexts;
+using testsupport::typeInto;
+
+namespace {
+const QString kLogin = QStringLiteral("/userLogin/login.action");
+
+QByteArray acceptedReply(const QByteArray &hotelRoomId = "1203")
+{
+    return R"({"data":[{"isLogin":1,"returnMsg":"","userId":"1001","roleName":"学生","realName":"张三",
+        "phone":"13800000000","hotelRoomId":)" + hotelRoomId + R"(,"hotelRoomName":"1号楼1203",
+        "userName":"student","modularName":[{"url":"notice"}],"permission":{"notice":["read"]}}]})";
+}
+const QByteArray kRefused = R"({"data":[{"isLogin":0,"returnMsg":"密码错误"}]})";
+} // namespace
+
+class LoginTest : public QObject {
+    Q_OBJECT
+
+private:
+    testsupport::TestServer server;
+    QTemporaryDir dir;
+    std::unique_ptr<AppDelegate> app;
+    QStringList logLines;
+    int run = 0;
+
+    // Starts the application as a new process would, keeping the device's
+    // settings and credential store.
+    void launch(const QVariantMap &options = {})
+    {
+        app.reset();
+        app = std::make_unique<AppDelegate>();
+        app->applicationDidFinishLaunching(options);
+    }
+    void launchLater() // a run after the guide has been shown
+    {
+        Defaults::standard().setBool(QStringLiteral("firstLaunch"), true);
+        launch();
+    }
+    std::shared_ptr<UserLoginViewController> login() const
+    {
+        auto nav = app->navigationController;
+        for (const auto &screen : nav->viewControllers())
+            if (auto l = std::dynamic_pointer_cast<UserLoginViewController>(screen))
+                return l;
+        return nullptr;
+    }
+    ViewController *top() const { return app->navigationController->topViewController(); }
+    void typeAndLogin(const QString &name, const QString &password)
+    {
+        auto l = login();
+        typeInto(l->userNameField, name);
+        typeInto(l->passwordField, password);
+        tap(l->loginButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(server.listen());
+        Edition::current().setServerBaseURL(server.baseUrl());
+        AppDelegate::launchHoldMs = 0;
+        NavigationController::transitionDurationMs = 0;
+        ProgressOverlay::fadeDurationMs = 0;
+        registerScreens();
+        setLogSink([this](const QString &line) { logLines << line; });
+    }
+
+    void init()
+    {
+        ++run;
+        Defaults::setFilePath(dir.filePath(QStringLiteral("defaults-%1.ini").arg(run)));
+        CredentialStore::standard().setService(QStringLiteral("tarvex-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(run));
+        Device::current().setKind(QStringLiteral("4"));
+        Device::current().systemVersion = QStringLiteral("7.0");
+        server.clear();
+        logLines.clear();
+        Application::instance().setState(Application::State::Active);
+        Application::instance().setBadgeNumber(0);
+    }
+
+    void cleanup()
+    {
+        if (auto *alert = currentAlert())
+            alert->pressButton(0);
+        app.reset();
+        CredentialStore::standard().write(QStringLiteral("password"), QString());
+    }
+
+    void firstRunShowsGuideOnce_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("firstPicture");
+        QTest::addColumn<int>("goY");
+        QTest::newRow("4-inch") << "4" << "yd1" << 215;
+        QTest::newRow("3.5-inch") << "3.5" << "yd1_960" << 135;
+    }
+    void firstRunShowsGuideOnce()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, firstPicture);
+        QFETCH(int, goY);
+        Device::current().setKind(device);
+        Defaults::standard().setBool(QStringLiteral("autoLogin"), true);
+        launch();
+
+        auto guide = std::dynamic_pointer_cast<WelcomeViewController>(app->welcomeViewController);
+        QVERIFY(guide);
+        QCOMPARE(top(), guide.get());
+        QVERIFY(Defaults::standard().boolForKey(QStringLiteral("firstLaunch")));
+        QVERIFY(!app->userLoginViewController);
+        const int h = Device::current().screenHeight - 20;
+        QCOMPARE(guide->scrollView()->geometry(), QRect(0, 20, 320, h));
+        QCOMPARE(guide->scrollView()->contentSize(), QSize(1600, h));
+        QVERIFY(guide->view()->findChild<QLabel *>(firstPicture));
+        QCOMPARE(guide->goButton()->geometry(), QRect(158, goY, 148, 44));
+        QCOMPARE(server.requestCount(kLogin), 0); // no automatic login on the guide run
+
+        // The go button on the last page opens the login screen.
+        guide->scrollView()->setContentOffset(QPointF(1280, 0));
+        tap(guide->goButton());
+        QVERIFY(login());
+        QCOMPARE(top(), login().get());
+
+        launch(); // the next run starts at the login screen
+        QVERIFY(app->userLoginViewController);
+        QCOMPARE(top(), app->userLoginViewController.get());
+    }
+
+    void loginScreenFrames_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QRect>("name");
+        QTest::addColumn<QRect>("password");
+        QTest::addColumn<QRect>("remember");
+        QTest::addColumn<QRect>("button");
+        QTest::newRow("4-inch") << "4" << QRect(24, 177, 273, 36) << QRect(24, 230, 273, 36)
+                                << QRect(33, 315, 95, 27) << QRect(179, 315, 107, 64);
+        QTest::newRow("3.5-inch") << "3.5" << QRect(24, 136, 273, 36) << QRect(24, 189, 273, 36)
+                                  << QRect(33, 274, 95, 27) << QRect(179, 274, 107, 64);
+    }
+    void loginScreenFrames()
+    {
+        QFETCH(QString, device);
+        QFETCH(QRect, name);
+        QFETCH(QRect, password);
+        QFETCH(QRect, remember);
+        QFETCH(QRect, button);
+        Device::current().setKind(device);
+        launchLater();
+        auto l = login();
+        QWidget *window = app->window.get();
+        QCOMPARE(window->size(), Device::current().screenSize());
+        // Half points round down to whole pixels here.
+        QCOMPARE(frameIn(l->userNameField, window), name);
+        QCOMPARE(frameIn(l->passwordField, window), password);
+        QCOMPARE(frameIn(l->remeberPasswordCheckBox(), window), remember);
+        QCOMPARE(frameIn(l->loginButton, window), button);
+        QVERIFY(app->navigationController->isNavigationBarHidden());
+        QCOMPARE(l->userNameField->placeholderText(), QStringLiteral("请输入帐号"));
+        QCOMPARE(l->passwordField->echoMode(), QLineEdit::Password);
+    }
+
+    void typedLoginSendsHashedPasswordAndOpensMainScreen()
+    {
+        server.setJson(kLogin, acceptedReply());
+        launchLater();
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("s3cret"));
+        QVERIFY(server.waitForRequest(kLogin));
+
+        const auto request = server.lastRequest(kLogin);
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.formFields(),
+                 (QList<QPair<QString, QString>>{{"userName", "student"},
+                                                 {"password", net::md5Encrypt(net::md5Encrypt("s3cret"))},
+                                                 {"appFlag", "qzsu"}}));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
+        QCOMPARE(request.header("Accept-Encoding"), QByteArray("gzip"));
+        QCOMPARE(request.header("Content-Length").toInt(), request.body.size());
+        QVERIFY(QRegularExpression(QStringLiteral(R"(^\S+ \S+ \(.+; .+ .+; .+\)$)"))
+                    .match(QString::fromLatin1(request.header("User-Agent")))
+                    .hasMatch());
+
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+        QVERIFY(toastTexts().contains(QStringLiteral("登陆成功")));
+        QCOMPARE(app->loginUserModel->userId, QStringLiteral("1001"));
+        QCOMPARE(app->loginUserModel->hotelRoomId, QStringLiteral("1203"));
+        QCOMPARE(app->loginUserModel->realName, QStringLiteral("张三"));
+        QCOMPARE(app->modularArray.size(), 1);
+        QVERIFY(app->permissionDictionary.contains(QStringLiteral("notice")));
+        QVERIFY(!app->window->findChild<ProgressOverlay *>());
+    }
+
+    void hotelRoomIdBecomesDecimalText_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << QByteArray("0") << "0";
+        QTest::newRow("room") << QByteArray("1203") << "1203";
+    }
+    void hotelRoomIdBecomesDecimalText()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, text);
+        server.setJson(kLogin, acceptedReply(json));
+        launchLater();
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
+        QTRY_VERIFY(app->loginUserModel);
+        QCOMPARE(app->loginUserModel->hotelRoomId, text);
+    }
+
+    void rememberedPasswordAndAutoLoginSurviveRestart()
+    {
+        server.setJson(kLogin, acceptedReply());
+        launchLater();
+        auto l = login();
+        tap(l->autoLoginCheckBox()); // ticks both boxes
+        QVERIFY(l->remeberPasswordCheckBox()->checked());
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("s3cret"));
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+
+        server.clear();
+        server.setJson(kLogin, acceptedReply());
+        launch();
+        // The automatic login starts right after the launch hold.
+        QCOMPARE(server.requestCount(kLogin), 0);
+        QVERIFY(server.waitForRequest(kLogin));
+        QCOMPARE(server.lastRequest(kLogin).field("password"), net::md5Encrypt(net::md5Encrypt("s3cret")));
+        QCOMPARE(login()->passwordField->text(), QStringLiteral("s3cret"));
+        QCOMPARE(login()->userNameField->text(), QStringLiteral("student"));
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+    }
+
+    void loginWithoutRememberingKeepsOnlyTheName()
+    {
+        server.setJson(kLogin, acceptedReply());
+        launchLater();
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("s3cret"));
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+        launch();
+        QCOMPARE(login()->userNameField->text(), QStringLiteral("student"));
+        QCOMPARE(login()->passwordField->text(), QString());
+        QVERIFY(!login()->remeberPasswordCheckBox()->checked());
+    }
+
+    void refusedLoginClearsStoredValues()
+    {
+        server.setJson(kLogin, acceptedReply());
+        launchLater();
+        tap(login()->autoLoginCheckBox());
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("s3cret"));
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+
+        // Next start logs in by itself and is refused.
+        server.setJson(kLogin, kRefused);
+        launch();
+        QVERIFY(server.waitForRequest(kLogin));
+        QTRY_VERIFY(toastTexts().contains(QStringLiteral("密码错误")));
+        QCOMPARE(top(), login().get());
+        QCOMPARE(login()->userNameField->text(), QStringLiteral("student")); // fields keep what they show
+        QCOMPARE(Defaults::standard().stringForKey(QStringLiteral("username")), QString());
+        QVERIFY(!Defaults::standard().boolForKey(QStringLiteral("autoLogin")));
+        QVERIFY(!Defaults::standard().boolForKey(QStringLiteral("remeberPassword")));
+
+        server.clear();
+        launch(); // neither fills the fields nor logs in by itself
+        QCOMPARE(login()->userNameField->text(), QString());
+        QCOMPARE(login()->passwordField->text(), QString());
+        QTest::qWait(0);
+        QCOMPARE(server.requestCount(kLogin), 0);
+    }
+
+    void failedRepliesStayOnLoginScreen_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("empty data") << QByteArray(R"({"data":[]})") << 200;
+        QTest::newRow("no data") << QByteArray(R"({"success":true})") << 200;
+        QTest::newRow("html error page") << QByteArray("<html><body>500</body></html>") << 500;
+    }
+    void failedRepliesStayOnLoginScreen()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        server.setReply(kLogin, testsupport::ScriptedReply::html(body, status));
+        launchLater();
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
+        QTRY_VERIFY(toastTexts().contains(QStringLiteral("获取数据失败")));
+        QCOMPARE(top(), login().get());
+        QTRY_VERIFY(!app->window->findChild<ProgressOverlay *>());
+    }
+
+    void deadServerShowsConnectionAlert()
+    {
+        const QString base = Edition::current().serverBaseURL;
+        Edition::current().setServerBaseURL(QStringLiteral("http://127.0.0.1:1/RepairServer"));
+        launchLater();
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
+        QTRY_VERIFY(currentAlert());
+        QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
+        QCOMPARE(currentAlert()->message(), QStringLiteral("您所在地的网络信号微弱，Tavi无法连接到服务（＋﹏＋）"));
+        QCOMPARE(currentAlert()->buttonTitles(), QStringList{QStringLiteral("确定")});
+        QTRY_VERIFY(!app->window->findChild<ProgressOverlay *>());
+        QVERIFY(!Defaults::standard().contains(QStringLiteral("username")));
+        QVERIFY(logLines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
+        Edition::current().setServerBaseURL(base);
+    }
+
+    void emptyFieldsAskForInput_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("focusTag");
+        QTest::newRow("no name") << "" << "pw" << "请输入帐号" << 201;
+        QTest::newRow("no password") << "student" << "" << "请输入密码" << 202;
+    }
+    void emptyFieldsAskForInput()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, toast);
+        QFETCH(int, focusTag);
+        launchLater();
+        app->window->activateWindow();
+        typeAndLogin(name, password);
+        QVERIFY(toastTexts().contains(toast));
+        auto l = login();
+        QCOMPARE(focusTag == 201 ? l->userNameField->hasFocus() : l->passwordField->hasFocus(), true);
+        QTest::qWait(0);
+        QCOMPARE(server.requestCount(kLogin), 0);
+    }
+
+    void autoLoginWithNothingStoredSendsEmptyValues()
+    {
+        Defaults::standard().setBool(QStringLiteral("autoLogin"), true);
+        server.setJson(kLogin, kRefused);
+        launchLater();
+        QVERIFY(server.waitForRequest(kLogin));
+        QCOMPARE(server.lastRequest(kLogin).field("userName"), QString());
+        QCOMPARE(server.lastRequest(kLogin).field("password"), net::md5Encrypt(net::md5Encrypt(QString())));
+    }
+
+    void checkBoxCouplingAndTouchArea()
+    {
+        launchLater();
+        auto l = login();
+        CheckBoxView *remember = l->remeberPasswordCheckBox();
+        CheckBoxView *autoLogin = l->autoLoginCheckBox();
+        tap(autoLogin);
+        QVERIFY(autoLogin->checked() && remember->checked());
+        tap(autoLogin); // clearing automatic login leaves remember
+        QVERIFY(!autoLogin->checked() && remember->checked());
+        tap(autoLogin);
+        tap(remember); // clearing remember clears both
+        QVERIFY(!autoLogin->checked() && !remember->checked());
+
+        // Released 8 points above the top edge still toggles; 3 beyond the right does not.
+        QTest::mousePress(remember, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(remember, Qt::LeftButton, {}, QPoint(10, -8));
+        QVERIFY(remember->checked());
+        QTest::mousePress(remember, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(remember, Qt::LeftButton, {}, QPoint(remember->width() + 3, 10));
+        QVERIFY(remember->checked());
+    }
+
+    void keyboardLiftsTheView()
+    {
+        launchLater();
+        auto l = login();
+        app->window->activateWindow();
+        tap(l->userNameField);
+        QCOMPARE(l->view()->y(), -100);
+        QTest::keyClick(l->userNameField, Qt::Key_Return);
+        QVERIFY(l->passwordField->hasFocus());
+        QTest::keyClick(l->passwordField, Qt::Key_Return);
+        QCOMPARE(l->view()->y(), 0);
+    }
+
+    void textFieldInsets()
+    {
+        TextField field(QRect(24, 177, 273, 36));
+        QCOMPARE(field.textRectForBounds(QRectF(0, 0, 273, 36)), QRectF(10, 10, 253, 16));
+        field.setDx(4);
+        QCOMPARE(field.editingRectForBounds(QRectF(0, 0, 273, 36)), QRectF(4, 10, 265, 16));
+    }
+
+    void noPasswordInLogsOrSettings()
+    {
+        server.setJson(kLogin, acceptedReply());
+        launchLater();
+        tap(login()->remeberPasswordCheckBox());
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("s3cret-pw"));
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+        Defaults::standard().synchronize();
+        QFile settings(Defaults::filePath());
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray stored = settings.readAll();
+        const QString once = net::md5Encrypt(QStringLiteral("s3cret-pw"));
+        const QString twice = net::md5Encrypt(once);
+        for (const QString &secret : {QStringLiteral("s3cret-pw"), once, twice}) {
+            QVERIFY2(!stored.contains(secret.toUtf8()), qPrintable(secret));
+            for (const QString &line : logLines)
+                QVERIFY2(!line.contains(secret), qPrintable(line));
+        }
+        QVERIFY(!logLines.filter(QStringLiteral("收到数据")).isEmpty());
+    }
+
+    void customPushMessages()
+    {
+        launchLater();
+        Application &application = Application::instance();
+        application.setState(Application::State::Background);
+        PushClient::instance().deliverCustomMessage({{"content", "维修通知"}});
+        PushClient::instance().deliverCustomMessage({{"content", "维修通知"}});
+        QCOMPARE(application.badgeNumber(), 2);
+        QVERIFY(!currentAlert());
+
+        application.setState(Application::State::Active);
+        PushClient::instance().deliverCustomMessage({{"content", "维修通知"}});
+        QVERIFY(currentAlert());
+        QCOMPARE(currentAlert()->title(), QStringLiteral("维修通知"));
+        currentAlert()->pressButton(0);
+        QCOMPARE(application.badgeNumber(), 2);
+
+        launch({{"remoteNotification", QVariantMap{{"aps", "x"}}}});
+        QCOMPARE(application.badgeNumber(), 0);
+    }
+};
+
+QTEST_MAIN(LoginTest)
+#include "tst_login.moc"

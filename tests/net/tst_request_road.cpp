@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/Edition.h"
+#include "platform/Log.h"
 #include "support/TestServer.h"
 
 #include <QElapsedTimer>
@@ -375,7 +376,11 @@ void RequestRoad::callbackOrderAndResult()
         statusAtEnd = module().requestForTag(0)->postStatus;
         resultAtEnd = module().requestForTag(0)->result();
     };
+    QStringList lines;
+    platform::setLogSink([&](const QString &line) { lines << line; });
     post(0, loginFields(), owner);
+    platform::setLogSink({});
+    QCOMPARE(lines, QStringList{"NetworkModule::postBusinessReqWithParamters:" + server.baseUrl() + loginPath});
     QCOMPARE(owner->events, QStringList{"begin:0"});
     const net::PostRequest *request = module().requestForTag(0);
     QCOMPARE(request->postStatus, int(net::PostRequest::Sent));

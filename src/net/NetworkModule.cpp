@@ -1,0 +1,152 @@
+#include "net/NetworkModule.h"
+
+#include "net/URLUtil.h"
+#include "platform/Log.h"
+
+#include <QStringDecoder>
+
+namespace net {
+namespace {
+
+// The body as text; null when it is not valid UTF-8.
+QString decodeUtf8(const QByteArray &body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(body);
+    if (decoder.hasError())
+        return QString();
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+void logPost(const char *operation, const QString &url)
+{
+    platform::log(QStringLiteral("%1:%2").arg(QLatin1String(operation), url.isNull() ? QStringLiteral("(null)") : url));
+}
+
+} // namespace
+
+int NetworkModule::timeoutMs = 5000;
+
+QString PostRequest::result() const
+{
+    return postStatus == Finished ? decodeUtf8(response_) : QString();
+}
+
+void PostRequest::postDictionary(const Fields &fields, NetworkModule *receiver)
+{
+    platform::HttpRequest request;
+    request.fields = fields;
+    request.timeoutMs = NetworkModule::timeoutMs;
+    start(request, receiver);
+}
+
+void PostRequest::postDictionaryAndData(const Fields &fields, const QByteArray &data, NetworkModule *receiver)
+{
+    platform::HttpRequest request;
+    request.fields = fields;
+    request.file = data;
+    request.timeoutMs = NetworkModule::timeoutMs;
+    start(request, receiver);
+}
+
+void PostRequest::postXML(const QString &xml, NetworkModule *receiver)
+{
+    platform::HttpRequest request;
+    request.body = xml.toUtf8();
+    request.contentType = "text/xml; charset=UTF-8";
+    start(request, receiver); // the client's default time-out
+}
+
+void PostRequest::start(platform::HttpRequest request, NetworkModule *receiver)
+{
+    cancel(); // an earlier transfer on this tag runs on and reports too
+    request.url = QUrl(url);
+    request.tag = businessTag;
+    platform::HttpTransfer *t = platform::HttpClient::instance().send(request);
+    QObject::connect(t, &platform::HttpTransfer::finished, t,
+                     [receiver](platform::HttpTransfer *done) { receiver->requestFinished(done); });
+    QObject::connect(t, &platform::HttpTransfer::failed, t,
+                     [receiver](platform::HttpTransfer *done, const QString &error) { receiver->requestFailed(done, error); });
+    request_ = t;
+    postStatus = Sent;
+}
+
+NetworkModule &NetworkModule::sharedNetworkModule()
+{
+    // Made once (thread-safe static), never destroyed.
+    static NetworkModule *module = new NetworkModule;
+    return *module;
+}
+
+PostRequest &NetworkModule::prepare(int tag, const std::shared_ptr<NetworkModuleDelegate> &owner)
+{
+    PostRequest &request = queue[tag];
+    request.businessTag = tag;
+    request.postStatus = PostRequest::Prepared;
+    request.owner = owner;
+    request.url = URLUtil::getURLByBusinessTag(tag);
+    return request;
+}
+
+void NetworkModule::postBusinessReqWithParamters(const Fields &fields, int tag,
+                                                 std::shared_ptr<NetworkModuleDelegate> owner)
+{
+    PostRequest &request = prepare(tag, owner);
+    logPost("NetworkModule::postBusinessReqWithParamters", request.url);
+    request.postDictionary(fields, this);
+    if (owner)
+        owner->beginPost(tag);
+}
+
+void NetworkModule::postBusinessReqWithParamtersAndFile(const Fields &fields, const QByteArray &fileData, int tag,
+                                                        std::shared_ptr<NetworkModuleDelegate> owner)
+{
+    PostRequest &request = prepare(tag, owner);
+    logPost("NetworkModule::postBusinessReqWithParamtersAndFile", request.url);
+    request.postDictionaryAndData(fields, fileData, this);
+    if (owner)
+        owner->beginPost(tag);
+}
+
+void NetworkModule::postBusinessReq(const QString &xml, int tag, std::shared_ptr<NetworkModuleDelegate> owner)
+{
+    PostRequest &request = prepare(tag, owner);
+    platform::log(QStringLiteral("post xml:%1").arg(xml));
+    request.postXML(xml, this);
+    if (owner)
+        owner->beginPost(tag);
+}
+
+void NetworkModule::cancel(int tag)
+{
+    auto it = queue.find(tag);
+    if (it != queue.end())
+        it->second.cancel();
+}
+
+const PostRequest *NetworkModule::requestForTag(int tag) const
+{
+    auto it = queue.find(tag);
+    return it == queue.end() ? nullptr : &it->second;
+}
+
+// Each transfer reports with its own reply text, to the owner of the latest
+// post on its tag (an earlier overlapping post reports there too).
+void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
+{
+    PostRequest &request = queue[transfer->tag()];
+    request.response_ = transfer->responseBody();
+    request.postStatus = PostRequest::Finished;
+    // A copy: the owner may post on this tag again from inside the callback.
+    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner)
+        owner->endPost(request.result(), request.businessTag);
+}
+
+void NetworkModule::requestFailed(platform::HttpTransfer *transfer, const QString &error)
+{
+    PostRequest &request = queue[transfer->tag()];
+    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner)
+        owner->errorPost(error, request.businessTag);
+}
+
+} // namespace net

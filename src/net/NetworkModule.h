@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/HttpClient.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace net {
+
+// Text form fields in the order they are sent.
+using Fields = platform::FormFields;
+
+// What a screen that talks to the server answers. Every callback carries the
+// business tag of the post; end and error come later, on the main thread.
+class NetworkModuleDelegate {
+public:
+    virtual ~NetworkModuleDelegate() = default;
+    // The request has been handed to the HTTP client (before the post returns).
+    virtual void beginPost(int tag) = 0;
+    // An HTTP exchange completed, whatever its status; `text` is the reply
+    // body as UTF-8, a null QString when the body is not valid UTF-8.
+    virtual void endPost(const QString &text, int tag) = 0;
+    // No exchange: no connection, time-out, bad URL, too many redirects.
+    virtual void errorPost(const QString &error, int tag) = 0;
+};
+
+class NetworkModule;
+
+// The one request kept per business tag, reused by every post on that tag.
+class PostRequest {
+public:
+    enum Status { Prepared = 0, Sent = 1, Finished = 2 };
+
+    int postStatus = Prepared;
+    QString url; // null for a tag outside the table
+    int businessTag = 0;
+    // Held until the next post on this tag names another owner, so a screen
+    // that has left still hears the end of its last request.
+    std::shared_ptr<NetworkModuleDelegate> owner;
+
+    // The reply text, only while postStatus is Finished; null otherwise.
+    QString result() const;
+
+    // The transfer of the latest post; null once it has ended or was forgotten.
+    platform::HttpTransfer *transfer() const { return request_; }
+
+    void postDictionary(const Fields &fields, NetworkModule *receiver);
+    void postDictionaryAndData(const Fields &fields, const QByteArray &data, NetworkModule *receiver);
+    void postXML(const QString &xml, NetworkModule *receiver);
+    // Forgets the held transfer without stopping it: it still reports.
+    void cancel() { request_ = nullptr; }
+
+private:
+    friend class NetworkModule;
+    void start(platform::HttpRequest request, NetworkModule *receiver);
+
+    QPointer<platform::HttpTransfer> request_;
+    QByteArray response_; // body of the last completed transfer
+};
+
+// The request module: one instance for the whole run, one PostRequest per
+// business tag. All of it runs on the main thread.
+class NetworkModule {
+public:
+    static NetworkModule &sharedNetworkModule();
+    NetworkModule(const NetworkModule &) = delete;
+    NetworkModule &operator=(const NetworkModule &) = delete;
+
+    // A form POST of the fields to the tag's endpoint; no fields make it a
+    // GET without body. A null owner sends the request and calls nobody.
+    void postBusinessReqWithParamters(const Fields &fields, int tag,
+                                      std::shared_ptr<NetworkModuleDelegate> owner);
+    // The same as multipart with the one file part "file" (tags 9 and 78).
+    void postBusinessReqWithParamtersAndFile(const Fields &fields, const QByteArray &fileData, int tag,
+                                             std::shared_ptr<NetworkModuleDelegate> owner);
+    // The text as a "text/xml; charset=UTF-8" body, with the HTTP client's
+    // default time-out instead of the form time-out.
+    void postBusinessReq(const QString &xml, int tag, std::shared_ptr<NetworkModuleDelegate> owner);
+    // Forgets the tag's transfer; it runs on and still reports.
+    void cancel(int tag);
+
+    // The request kept for the tag; null before the first post on it.
+    const PostRequest *requestForTag(int tag) const;
+
+    // Inactivity time-out of the form posts (5 s); tests shorten it.
+    static int timeoutMs;
+
+private:
+    friend class PostRequest;
+    NetworkModule() = default;
+    PostRequest &prepare(int tag, const std::shared_ptr<NetworkModuleDelegate> &owner);
+    void requestFinished(platform::HttpTransfer *transfer);
+    void requestFailed(platform::HttpTransfer *transfer, const QString &error);
+
+    std::map<int, PostRequest> queue;
+};
+
+} // namespace net

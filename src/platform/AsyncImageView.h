@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <QNetworkReply>
+
+namespace platform {
+
+// Shows the image at a URL, loaded in the background (HTTP GET or file:),
+// and a placeholder until it has arrived. Loaded images are kept in a small
+// memory cache by URL, so a recycled list row shows a seen image at once.
+// A failed load or data that is no image leaves the placeholder.
+class AsyncImageView : public QWidget {
+    Q_OBJECT
+public:
+    enum class ContentMode { AspectFill, AspectFit, ScaleToFill };
+
+    explicit AsyncImageView(QWidget *parent = nullptr);
+    ~AsyncImageView() override;
+
+    void setPlaceholder(const QPixmap &placeholder);
+    QPixmap placeholder() const { return placeholder_; }
+    ContentMode contentMode() const { return mode_; }
+    void setContentMode(ContentMode mode);
+
+    // Starts loading (cancelling this view's earlier load); an empty URL
+    // just shows the placeholder.
+    void setImageURL(const QUrl &url);
+    QUrl imageURL() const { return url_; }
+    // Cancels this view's pending load; the view keeps what it shows.
+    void cancelLoads();
+
+    bool isLoading() const { return reply_ != nullptr; }
+    // The loaded image, or a null pixmap while the placeholder shows.
+    QPixmap image() const { return image_; }
+
+    static void clearCache();
+
+signals:
+    void imageLoaded(const QUrl &url);
+    void loadFailed(const QUrl &url);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void finished(QNetworkReply *reply);
+
+    QUrl url_;
+    QPixmap placeholder_;
+    QPixmap image_;
+    ContentMode mode_ = ContentMode::AspectFill;
+    QPointer<QNetworkReply> reply_;
+};
+
+} // namespace platform

@@ -1,0 +1,277 @@
+// Drop-down drawer, segmented control and asynchronous image view.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "platform/AsyncImageView.h"
+#include "platform/DropDownDrawer.h"
+#include "platform/Images.h"
+#include "platform/SegmentedControl.h"
+
+#include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+struct DrawerEvents : DropDownDrawerDelegate {
+    DropDownDrawer *drawer = nullptr;
+    QStringList events; // "item 2 open=0 visible=0", "mask open=0 visible=0"
+    void note(const QString &what)
+    {
+        events << QStringLiteral("%1 open=%2 visible=%3")
+                      .arg(what)
+                      .arg(drawer->isOpen())
+                      .arg(drawer->isVisible());
+    }
+    void dropDownDrawerDidSelectItem(DropDownDrawer *, int index) override
+    {
+        note(QStringLiteral("item %1").arg(index));
+    }
+    void dropDownDrawerDidTapMask(DropDownDrawer *) override { note(QStringLiteral("mask")); }
+};
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A 40 x 20 image: left half red, right half blue.
+QImage twoColourImage()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    return image;
+}
+
+// Just enough HTTP: "/image" answers the two-colour PNG, "/text" a body that
+// is no image, "/missing" 404, and "/hang" never answers.
+class TinyServer : public QObject {
+public:
+    TinyServer()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, this, [this] { ++closed; });
+            }
+        });
+    }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+    }
+    int requests = 0;
+    int closed = 0;
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = buffers_[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n"))
+            return;
+        ++requests;
+        const QByteArray path = buffer.split(' ').value(1);
+        buffer.clear();
+        if (path == "/hang")
+            return;
+        QByteArray status = "200 OK", body;
+        if (path == "/image")
+            body = png(twoColourImage());
+        else if (path == "/text")
+            body = "<html>no image here</html>";
+        else
+            status = "404 Not Found";
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    QHash<QTcpSocket *, QByteArray> buffers_;
+};
+
+QColor pixel(QWidget *widget, int x, int y)
+{
+    return widget->grab().toImage().pixelColor(x, y);
+}
+
+} // namespace
+
+class TestControls : public QObject {
+    Q_OBJECT
+private slots:
+    void drawerClosesBeforeItReports_data()
+    {
+        QTest::addColumn<int>("animationMs");
+        QTest::newRow("no animation") << 0;
+        QTest::newRow("animated") << 40;
+    }
+
+    void drawerClosesBeforeItReports()
+    {
+        QFETCH(int, animationMs);
+        QWidget view;
+        view.resize(320, 500);
+        DropDownDrawer drawer({{"sx_1", "全部报修"}, {"sx_2", "公寓宿舍"}, {"sx_3", "公共室内"}, {"sx_4", "公共室外"}},
+                              &view);
+        drawer.setAnimationMs(animationMs);
+        DrawerEvents events;
+        events.drawer = &drawer;
+        drawer.setDelegate(&events);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(!drawer.isVisible());
+        QCOMPARE(drawer.count(), 4);
+        QCOMPARE(drawer.itemButton(1)->text(), QString("公寓宿舍"));
+
+        drawer.toggle();
+        QVERIFY(drawer.isOpen());
+        QVERIFY(drawer.isVisible());
+        QCOMPARE(drawer.geometry(), view.rect());
+        QTRY_COMPARE(drawer.panel()->y(), 0);
+        // Row 2 spans y 88..131 of the panel.
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, QPoint(160, 110));
+        QVERIFY(!drawer.isOpen());
+        QTRY_COMPARE(events.events, QStringList{"item 2 open=0 visible=0"});
+
+        drawer.open();
+        QTRY_COMPARE(drawer.panel()->y(), 0);
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, QPoint(160, 400));
+        QTRY_COMPARE(events.events.size(), 2);
+        QCOMPARE(events.events.last(), QString("mask open=0 visible=0"));
+
+        // Closing by the program reports nothing.
+        drawer.toggle();
+        drawer.toggle();
+        QTRY_VERIFY(!drawer.isVisible());
+        QCOMPARE(events.events.size(), 2);
+    }
+
+    void segmentedControlReportsTapsOnly()
+    {
+        QWidget view;
+        view.resize(320, 100);
+        SegmentedControl control(&view);
+        control.setGeometry(0, 0, 320, 43);
+        control.setAnimationMs(0);
+        control.setImages({Images::skin("%@_nav_l"), Images::skin("%@_nav_m"), Images::skin("%@_nav_r")},
+                          {Images::skin("%@_nav_l_foc"), Images::skin("%@_nav_m_foc"),
+                           Images::skin("%@_nav_r_foc")});
+        control.setBackgroundColor(QColor(238, 238, 238));
+        control.setSelectionStyle(SegmentedControl::SelectionStyle::Box);
+        control.setSelectionLocation(SegmentedControl::SelectionLocation::Top);
+        control.setSelectionIndicatorHeight(0);
+        control.setSelectionIndicatorColor(Qt::transparent);
+        QList<int> taps;
+        control.setIndexChangeHandler([&](int i) { taps << i; });
+        QSignalSpy changes(&control, &SegmentedControl::selectedSegmentIndexChanged);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(control.numberOfSegments(), 3);
+        QCOMPARE(control.selectedSegmentIndex(), 0);
+        // The selected image (a white segment) shows under the first segment.
+        QCOMPARE(pixel(&control, 5, 5), QColor(Qt::white));
+        QCOMPARE(pixel(&control, 110, 5), QColor(238, 238, 238));
+
+        control.setSelectedSegmentIndex(2, true);
+        QCOMPARE(control.selectedSegmentIndex(), 2);
+        QVERIFY(taps.isEmpty());
+
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, QPoint(160, 20));
+        QCOMPARE(taps, QList<int>{1});
+        QCOMPARE(control.selectedSegmentIndex(), 1);
+        QCOMPARE(pixel(&control, 110, 5), QColor(Qt::white));
+        // The chosen segment again, or a press that leaves the control: nothing.
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, QPoint(160, 20));
+        QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, {}, QPoint(20, 80));
+        QCOMPARE(taps, QList<int>{1});
+        QCOMPARE(control.selectedSegmentIndex(), 1);
+        QCOMPARE(changes.size(), 2); // program and tap
+    }
+
+    void imageViewLoads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("png") << "/image" << true;
+        QTest::newRow("not an image") << "/text" << false;
+        QTest::newRow("404") << "/missing" << false;
+    }
+
+    void imageViewLoads()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, loads);
+        AsyncImageView::clearCache();
+        TinyServer server;
+        QPixmap placeholder(20, 20);
+        placeholder.fill(Qt::green);
+        AsyncImageView view;
+        view.resize(20, 20);
+        view.setPlaceholder(placeholder);
+        QSignalSpy loaded(&view, &AsyncImageView::imageLoaded);
+        QSignalSpy failed(&view, &AsyncImageView::loadFailed);
+        view.setImageURL(server.url(path));
+        QVERIFY(view.isLoading());
+        QCOMPARE(pixel(&view, 10, 10), QColor(Qt::green));
+        QTRY_COMPARE(loaded.size() + failed.size(), 1);
+        QCOMPARE(loaded.size(), loads ? 1 : 0);
+        QVERIFY(!view.isLoading());
+        QCOMPARE(view.image().isNull(), !loads);
+        if (!loads) {
+            QCOMPARE(pixel(&view, 10, 10), QColor(Qt::green));
+            return;
+        }
+        // Aspect fill: the 40 x 20 image is cut to its middle 20 x 20.
+        QCOMPARE(pixel(&view, 5, 10), QColor(Qt::red));
+        QCOMPARE(pixel(&view, 15, 10), QColor(Qt::blue));
+        // Aspect fit: 20 x 10 in the middle, the placeholder is not drawn.
+        view.setContentMode(AsyncImageView::ContentMode::AspectFit);
+        QCOMPARE(pixel(&view, 5, 10), QColor(Qt::red));
+        QVERIFY(pixel(&view, 5, 2) != QColor(Qt::red));
+
+        // A second view of the same URL takes it from the cache, without a request.
+        AsyncImageView again;
+        QSignalSpy againLoaded(&again, &AsyncImageView::imageLoaded);
+        again.setImageURL(server.url(path));
+        QCOMPARE(againLoaded.size(), 1);
+        QVERIFY(!again.isLoading());
+        QCOMPARE(server.requests, 1);
+    }
+
+    void imageViewCancels()
+    {
+        TinyServer server;
+        auto *view = new AsyncImageView;
+        QSignalSpy loaded(view, &AsyncImageView::imageLoaded);
+        QSignalSpy failed(view, &AsyncImageView::loadFailed);
+        view->setImageURL(server.url("/hang"));
+        QTRY_COMPARE(server.requests, 1);
+        view->cancelLoads();
+        QVERIFY(!view->isLoading());
+        QTRY_COMPARE(server.closed, 1);
+        QCOMPARE(loaded.size() + failed.size(), 0);
+
+        // A new URL drops the pending one; deleting a loading view is safe.
+        view->setImageURL(server.url("/hang"));
+        QTRY_COMPARE(server.requests, 2);
+        view->setImageURL(server.url("/hang"));
+        QTRY_COMPARE(server.closed, 2);
+        delete view;
+        QTRY_COMPARE(server.closed, 3);
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 
 using namespace platform;
 
@@ -21,11 +22,6 @@ QFont systemFont(int size, bool bold = false)
     return f;
 }
 
-QString colourSheet(const QColor &c)
-{
-    return QStringLiteral("color: rgb(%1, %2, %3); background: transparent;").arg(c.red()).arg(c.green()).arg(c.blue());
-}
-
 QLabel *label(QWidget *parent, const QRect &frame, const QString &text, const QFont &font, const QColor &colour,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -33,7 +29,9 @@ QLabel *label(QWidget *parent, const QRect &frame, const QString &text, const QF
     l->setTextFormat(Qt::PlainText); // server text is never markup
     l->setGeometry(frame);
     l->setFont(font);
-    l->setStyleSheet(colourSheet(colour));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
     l->setAlignment(align);
     l->setText(text);
     return l;

@@ -1,0 +1,150 @@
+// The not-accepted list filled with 10,000 orders: how long a refresh reply
+// of that size takes to show, and one scroll from the first row to the
+// last. Peak memory (VmHWM) is reported beside the times.
+
+#include "app/Screens.h"
+#include "platform/Edition.h"
+#include "platform/Images.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/TableView.h"
+#include "platform/Window.h"
+#include "repair/StudentRepairViewController.h"
+#include "support/TestServer.h"
+#include "ui/AppDelegate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+constexpr int kOrders = 10000;
+constexpr int kRefreshTag = 58; // not-accepted list, all kinds
+
+std::shared_ptr<StudentRepairViewController> screen;
+QString bigReply;
+
+QString ordersReply(int n)
+{
+    QJsonArray list;
+    const char *statuses[] = {"1", "2", "-1", "3", "6", "8"};
+    for (int i = 0; i < n; ++i)
+        list.append(QJsonObject{{"repairFormId", QString::number(20140000 + i)},
+                                {"formType", "1"},
+                                {"status", statuses[i % 6]},
+                                {"itemPname", "水电"},
+                                {"itemName", QStringLiteral("灯管不亮%1").arg(i)},
+                                {"roomName", QStringLiteral("%1号楼%2").arg(i % 12 + 1).arg(1000 + i % 400)},
+                                {"startTime", "2014-03-01 09:12"},
+                                {"pictureCount", i % 3},
+                                {"feedbackCount", QString::number(i % 15)}});
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact));
+}
+
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void reportPeak(benchmark::State &state)
+{
+    state.counters["VmHWM_MiB"] = double(peakKiB()) / 1024.0;
+}
+
+void BM_ShowRefreshReply(benchmark::State &state)
+{
+    for (auto _ : state) {
+        screen->endPost(bigReply, kRefreshTag);
+        QCoreApplication::processEvents();
+    }
+    benchmark::DoNotOptimize(screen->noGetTableView->numberOfRows());
+    reportPeak(state);
+}
+
+void BM_ScrollEndToEnd(benchmark::State &state)
+{
+    platform::TableView *table = screen->noGetTableView;
+    const qreal step = state.range(0);
+    int steps = 0;
+    for (auto _ : state) {
+        const qreal end = table->maximumOffset().y();
+        for (qreal y = 0; y <= end; y += step) {
+            table->setContentOffset(QPointF(0, y));
+            table->repaint();
+            // One turn of the event loop per frame, as on screen: rows
+            // that left the view are deleted there.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ++steps;
+        }
+        table->setContentOffset(QPointF(0, 0));
+    }
+    state.counters["rows"] = table->numberOfRows();
+    state.counters["cell_widgets"] = table->findChildren<platform::TableViewCell *>().size();
+    state.counters["frames"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+    reportPeak(state);
+}
+
+BENCHMARK(BM_ShowRefreshReply)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScrollEndToEnd)->ArgName("points_per_frame")->Arg(156)->Arg(411)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setLogSink([](const QString &) {});
+    platform::ProgressOverlay::fadeDurationMs = 0;
+
+    testsupport::TestServer server;
+    if (!server.listen())
+        return 1;
+    server.setJson(QStringLiteral("/repairFormList/findAllRepairByStudent.action"), R"({"data":[]})");
+    platform::Edition::current().setServerBaseURL(server.baseUrl());
+    registerScreens();
+
+    AppDelegate delegate;
+    delegate.skinName = QStringLiteral("new");
+    platform::Images::setSkinName(delegate.skinName);
+    delegate.loginUserModel = std::make_shared<UserModel>(
+        QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"), QStringLiteral("13800000000"),
+        QStringLiteral("1203"), QStringLiteral("1号楼1203"), QStringLiteral("student"));
+    screen = std::make_shared<StudentRepairViewController>();
+    auto nav = std::make_shared<platform::NavigationController>(screen);
+    platform::Window window;
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+
+    // Let the three empty first pages arrive, then fill the list once.
+    QElapsedTimer wait;
+    wait.start();
+    while (server.requestCount(QStringLiteral("/repairFormList/findAllRepairByStudent.action")) < 3
+           && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    bigReply = ordersReply(kOrders);
+    screen->endPost(bigReply, kRefreshTag);
+    if (screen->noGetTableView->numberOfRows() != kOrders / 2 + 1)
+        return 2;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    screen.reset();
+    return 0;
+}

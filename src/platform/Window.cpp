@@ -51,6 +51,8 @@ Window::Window() : statusBar_(new StatusBar(this))
     setPalette(p);
     setAutoFillBackground(true);
     statusBar_->setGeometry(0, 0, d.screenWidth, 20);
+    // No text field takes the focus until the user taps one.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 Window::~Window()
@@ -98,6 +100,7 @@ void Window::makeKeyAndVisible()
 {
     gKeyWindow = this;
     show();
+    setFocus();
     if (root_ && !root_->isVisible()) {
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();

@@ -4,6 +4,8 @@
 #include "app/MainViewController.h"
 #include "app/WelcomeViewController.h"
 #include "platform/ViewControllerFactory.h"
+#include "repair/RepairDetailViewController.h"
+#include "repair/StudentRepairViewController.h"
 
 using platform::ViewControllerFactory::registerType;
 
@@ -12,4 +14,6 @@ void registerScreens()
     registerType<WelcomeViewController>(QStringLiteral("WelcomeViewController"));
     registerType<UserLoginViewController>(QStringLiteral("UserLoginViewController"));
     registerType<MainViewController>(QStringLiteral("MainViewController"));
+    registerType<StudentRepairViewController>(QStringLiteral("StudentRepairViewController"));
+    registerType<RepairDetailViewController>(QStringLiteral("RepairDetailViewController"));
 }

@@ -1,0 +1,245 @@
+#include "repair/RepairListRows.h"
+
+#include "platform/Images.h"
+#include "platform/TableView.h"
+#include "platform/View.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMouseEvent>
+
+using namespace platform;
+
+namespace RepairListRows {
+namespace {
+
+QFont systemFont(int size, bool bold = false)
+{
+    QFont f;
+    f.setPixelSize(size);
+    f.setBold(bold);
+    return f;
+}
+
+QString colourSheet(const QColor &c)
+{
+    return QStringLiteral("color: rgb(%1, %2, %3); background: transparent;").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+QLabel *label(QWidget *parent, const QRect &frame, const QString &text, const QFont &font, const QColor &colour,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText); // server text is never markup
+    l->setGeometry(frame);
+    l->setFont(font);
+    l->setStyleSheet(colourSheet(colour));
+    l->setAlignment(align);
+    l->setText(text);
+    return l;
+}
+
+QLabel *image(QWidget *parent, const QRectF &frame, const QString &name)
+{
+    auto *l = new QLabel(parent);
+    l->setGeometry(frame.toRect());
+    l->setScaledContents(true);
+    l->setPixmap(Images::named(name));
+    l->setProperty("imageName", name);
+    return l;
+}
+
+// The caption colour "StudentRepairViewControllerTitle" of the skin table.
+// TODO: ask the shared skin colour table once it is in the tree.
+QColor captionColourForSkin(const QString &skin)
+{
+    return skin == QLatin1String("stand") ? rgb(61, 76, 92) : rgb(84, 43, 10);
+}
+
+const QColor kOrange = rgb(227, 92, 49);
+const QColor kGrey = rgb(99, 99, 99);
+
+struct Line {
+    QString caption;
+    QString key;
+};
+
+// The two fact lines of a box by list and mode; an empty caption leaves the
+// line out.
+std::pair<Line, Line> linesFor(const Context &c)
+{
+    const Line place{QStringLiteral("报修地点"), QStringLiteral("roomName")};
+    const Line reported{QStringLiteral("报修时间"), QStringLiteral("startTime")};
+    const Line repairman{QStringLiteral("维修人员"), QStringLiteral("repairmanName")};
+    if (c.group == RepairForm::kNotAccepted) {
+        if (!c.repairmanMode && c.kind == RepairForm::kDormitory)
+            return {Line{}, reported};
+        return {place, reported};
+    }
+    if (c.repairmanMode)
+        return {place, reported};
+    if (c.group == RepairForm::kInProgress)
+        return {repairman, Line{QStringLiteral("受理时间"), QStringLiteral("acceptTime")}};
+    return {repairman, Line{QStringLiteral("完成时间"), QStringLiteral("endTime")}};
+}
+
+void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
+{
+    // Title: any number of lines, then sized to fit within its frame's width.
+    const int titleWidth = c.group == RepairForm::kNotAccepted ? 130 : 95;
+    QLabel *title = label(box, QRect(8, 12, titleWidth, c.group == RepairForm::kNotAccepted ? 42 : 28),
+                          RepairForm::title(record), systemFont(14, true), kOrange, Qt::AlignLeft | Qt::AlignTop);
+    title->setObjectName(QStringLiteral("title"));
+    title->setWordWrap(true);
+    const QRect fit = QFontMetrics(title->font())
+                          .boundingRect(QRect(0, 0, titleWidth, 10000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                        title->text());
+    title->resize(qMin(titleWidth, fit.width()), fit.height());
+
+    const QString status = RepairForm::text(record, QStringLiteral("status"));
+    const QString labelName = RepairForm::listLabelImage(c.group, status);
+    if (!labelName.isEmpty())
+        image(box, QRect(110, 0, 29, 43), labelName)->setObjectName(QStringLiteral("statusLabel"));
+
+    const QColor captionColour = captionColourForSkin(Images::skinName());
+    const auto [a, b] = linesFor(c);
+    auto addLine = [&](const Line &line, int captionY, int valueY, const char *name) {
+        if (line.caption.isEmpty())
+            return;
+        label(box, QRect(8, captionY, 130, 12), line.caption, systemFont(12), captionColour)
+            ->setObjectName(QStringLiteral("caption") + QLatin1String(name));
+        label(box, QRect(8, valueY, 130, 11), RepairForm::text(record, line.key), systemFont(11), kGrey)
+            ->setObjectName(QStringLiteral("value") + QLatin1String(name));
+    };
+    addLine(a, 61, 81, "A");
+    addLine(b, 103, 123, "B");
+
+    if (RepairForm::count(record, QStringLiteral("pictureCount")) > 0)
+        image(box, QRect(123, 119, 15, 15), QStringLiteral("icon_3"))->setObjectName(QStringLiteral("photoIcon"));
+    const int feedback = RepairForm::count(record, QStringLiteral("feedbackCount"));
+    if (feedback > 0) {
+        QLabel *badge = label(box, QRect(123, 96, 15, 15), QString::number(feedback), systemFont(9), Qt::white,
+                              Qt::AlignCenter);
+        badge->setObjectName(QStringLiteral("feedbackBadge"));
+        setPatternBackground(badge, Images::named(QStringLiteral("icon_8")));
+    }
+}
+
+} // namespace
+
+int rowCount(int orders)
+{
+    return (orders + 1) / 2 + 1;
+}
+
+int rowHeight(int row, int orders)
+{
+    return row == orders ? kLastRowHeight : kOrderRowHeight;
+}
+
+int boxTagBase(const QString &group)
+{
+    return group.toInt() * 100000;
+}
+
+QString groupOfBoxTag(int tag)
+{
+    if (tag >= 300000)
+        return RepairForm::kFinished;
+    if (tag >= 200000)
+        return RepairForm::kInProgress;
+    if (tag >= 100000)
+        return RepairForm::kNotAccepted;
+    return QString();
+}
+
+OrderBox::OrderBox(QWidget *parent) : QWidget(parent) {}
+
+void OrderBox::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void OrderBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A press that turned into a list drag ends outside the box.
+    const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (tap)
+        emit tapped(this);
+}
+
+TableViewCell *orderRow(const QJsonArray &records, int row, const Context &context,
+                        const std::function<void(OrderBox *)> &onTap)
+{
+    auto *cell = new TableViewCell();
+    cell->resize(320, kOrderRowHeight);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    setBackgroundColor(cell, Qt::transparent);
+
+    for (int side = 0; side < 2; ++side) {
+        const int index = 2 * row + side;
+        if (index >= records.size())
+            break;
+        auto *box = new OrderBox(cell->contentView());
+        box->setGeometry(side == 0 ? 10 : 164, 5, 146, 146);
+        const QString background = Images::skinned(RepairForm::listBackgroundImage(index));
+        setPatternBackground(box, Images::named(background));
+        box->setProperty("imageName", background);
+        setViewTag(box, boxTagBase(context.group) + index);
+        fillBox(box, records.at(index).toObject(), context);
+        QObject::connect(box, &OrderBox::tapped, box, [onTap](OrderBox *b) { onTap(b); });
+    }
+    return cell;
+}
+
+TableViewCell *loadMoreRow(int orders, bool hasMore, const Context &context, QLabel **moreLabel)
+{
+    auto *cell = new TableViewCell(QStringLiteral("loadMoreCell"));
+    cell->resize(320, rowHeight(rowCount(orders) - 1, orders));
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    setBackgroundColor(cell, Qt::transparent);
+    QWidget *content = cell->contentView();
+    if (moreLabel)
+        *moreLabel = nullptr;
+
+    if (hasMore) {
+        const int h = context.group == RepairForm::kNotAccepted ? 40
+                      : context.group == RepairForm::kInProgress ? 30
+                                                                 : 59;
+        QLabel *more = label(content, QRect(80, 10, 160, h), QStringLiteral("更多..."), systemFont(12), kGrey,
+                             Qt::AlignCenter);
+        more->setObjectName(QStringLiteral("moreLabel"));
+        more->setWordWrap(true);
+        if (moreLabel)
+            *moreLabel = more;
+        return cell;
+    }
+
+    QString text;
+    if (orders > 0) {
+        image(content, QRect(130, 10, 61, 59), Images::skinned(QStringLiteral("%@_icon_tz")))
+            ->setObjectName(QStringLiteral("endImage"));
+        if (context.group == RepairForm::kNotAccepted)
+            text = QStringLiteral("维修部的叔叔已经在\n路上了，请您耐心等待下哦~");
+        else if (context.group == RepairForm::kInProgress)
+            text = QStringLiteral("叔叔已经在\n维修咯，很快就会修好咯~");
+        else
+            text = QStringLiteral("叔叔已经敲敲打打补补\n好了，请同学要记得确认哦~");
+        if (!context.repairmanMode)
+            label(content, QRect(70, 79, 180, 30), text, systemFont(12), kGrey, Qt::AlignCenter)
+                ->setObjectName(QStringLiteral("endText"));
+    } else {
+        image(content, QRectF(145.75, 150, 28.5, 36.5), Images::skinned(QStringLiteral("%@_icon_wbx")))
+            ->setObjectName(QStringLiteral("endImage"));
+        if (!context.repairmanMode)
+            label(content, QRect(70, 196, 180, 13), QStringLiteral("快去看看有什么需要维修的嘛~"), systemFont(12),
+                  kGrey, Qt::AlignCenter)
+                ->setObjectName(QStringLiteral("endText"));
+    }
+    return cell;
+}
+
+} // namespace RepairListRows

@@ -1,0 +1,498 @@
+#include "repair/StudentRepairViewController.h"
+
+#include "net/Reply.h"
+#include "net/ReplyLog.h"
+#include "platform/AlertView.h"
+#include "platform/Device.h"
+#include "platform/ImageBarButton.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/Toast.h"
+#include "platform/View.h"
+#include "platform/ViewControllerFactory.h"
+#include "repair/RepairDetailViewController.h"
+#include "repair/RepairFormRecord.h"
+#include "repair/RepairListRows.h"
+#include "ui/AppDelegate.h"
+
+using namespace platform;
+
+namespace {
+// Business tags by kind ("0" to "3") and group; repairman mode has its own.
+constexpr int kPageTags[4][3] = {{55, 56, 57}, {2, 3, 4}, {20, 21, 22}, {28, 29, 30}};
+constexpr int kRefreshTags[4][3] = {{58, 59, 60}, {10, 11, 12}, {23, 24, 25}, {31, 32, 33}};
+constexpr int kRepairmanPageTags[3] = {65, 67, 69};
+constexpr int kRepairmanRefreshTags[3] = {66, 68, 70};
+
+constexpr int kPagingTag = 5000;
+constexpr int kFirstTableTag = 10001;
+constexpr int kFirstControlTag = 30001;
+
+const char *const kPageFailure[3] = {"获取未受理维修单失败", "获取进行中维修单失败", "获取已完成维修单失败"};
+
+int kindIndex(const QString &kind)
+{
+    const int k = kind.toInt();
+    return k >= 0 && k <= 3 ? k : 0;
+}
+
+// Which group a tag answers and whether it is a refresh; false for a tag
+// that is not one of this screen's.
+bool classify(int tag, int *group, bool *isRefresh)
+{
+    for (int g = 0; g < 3; ++g) {
+        for (int k = 0; k < 4; ++k) {
+            if (kPageTags[k][g] == tag || kRefreshTags[k][g] == tag) {
+                *group = g;
+                *isRefresh = kRefreshTags[k][g] == tag;
+                return true;
+            }
+        }
+        if (kRepairmanPageTags[g] == tag || kRepairmanRefreshTags[g] == tag) {
+            *group = g;
+            *isRefresh = kRepairmanRefreshTags[g] == tag;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+StudentRepairViewController::StudentRepairViewController()
+{
+    for (int g = 0; g < 3; ++g)
+        groups_[g].code = QString::number(g + 1);
+}
+
+void StudentRepairViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    QWidget *v = view();
+    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
+    if (!isRepairmanMode())
+        setTitle(RepairForm::kindTitle(RepairForm::kAllKinds));
+
+    repairType_ = RepairForm::kAllKinds;
+    for (Group &group : groups_) {
+        group.list.start = QStringLiteral("0");
+        group.list.limit = QStringLiteral("10");
+    }
+
+    const Device &device = Device::current();
+    if (NavigationController *nav = navigationController()) {
+        nav->setNavigationBarHidden(false);
+        if (device.isSystem7OrLater()) {
+            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
+            nav->navigationBar()->setTitleColor(Qt::white);
+        } else {
+            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
+        }
+    }
+
+    if (isRepairmanMode()) {
+        auto *back = new ImageBarButton(QStringLiteral("title_back"));
+        connect(back, &QAbstractButton::clicked, this, &StudentRepairViewController::cancel);
+        navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
+        navigationItem().rightItems.clear();
+    } else {
+        auto *drawerButton = new ImageBarButton(QStringLiteral("sx_0"));
+        drawerButton->setObjectName(QStringLiteral("drawerButton"));
+        connect(drawerButton, &QAbstractButton::clicked, this, &StudentRepairViewController::leftButtonClick);
+        auto *addButton = new ImageBarButton(QStringLiteral("title_add"));
+        addButton->setObjectName(QStringLiteral("addButton"));
+        connect(addButton, &QAbstractButton::clicked, this, &StudentRepairViewController::actionButtonClick);
+        const BarButtonItem space = BarButtonItem::fixedSpace(-5);
+        navigationItem().leftItems = {BarButtonItem::custom(drawerButton), space};
+        navigationItem().rightItems = {space, BarButtonItem::custom(addButton)};
+    }
+    updateNavigationItem();
+
+    const int H = device.screenHeight - 20 - 43;
+
+    segmentedControl = new SegmentedControl(v);
+    segmentedControl->setGeometry(0, 0, 320, 43);
+    QList<QPixmap> normal, selected;
+    for (const char *part : {"l", "m", "r"}) {
+        normal << Images::skin(QStringLiteral("%@_nav_%1").arg(QLatin1String(part)));
+        selected << Images::skin(QStringLiteral("%@_nav_%1_foc").arg(QLatin1String(part)));
+    }
+    segmentedControl->setImages(normal, selected);
+    segmentedControl->setBackgroundColor(QColor(238, 238, 238));
+    segmentedControl->setSelectionIndicatorHeight(0);
+    segmentedControl->setSelectionIndicatorColor(Qt::transparent);
+    segmentedControl->setSelectionStyle(SegmentedControl::SelectionStyle::Box);
+    segmentedControl->setSelectionLocation(SegmentedControl::SelectionLocation::Top);
+    segmentedControl->setSelectedSegmentIndex(0);
+    segmentedControl->setIndexChangeHandler([this, H](int index) {
+        scrollView->scrollRectToVisible(QRect(320 * index, 0, 320, H), true);
+    });
+
+    scrollView = new ScrollView(v);
+    setViewTag(scrollView, kPagingTag);
+    scrollView->setGeometry(0, 43, 320, H);
+    scrollView->setContentSize(QSize(960, H));
+    scrollView->setPagingEnabled(true);
+    scrollView->setShowsHorizontalScrollIndicator(false);
+    scrollView->setContentOffset(QPointF(0, 0));
+    scrollView->setDelegate(this);
+    scrollView->lower();
+    segmentedControl->lower(); // behind everything, the paging area behind it
+
+    for (int g = 0; g < 3; ++g) {
+        Group &group = groups_[g];
+        group.backView = new QWidget(scrollView->contentView());
+        group.backView->setGeometry(320 * g, 0, 320, H - 94);
+        group.table = new TableView(group.backView);
+        group.table->setGeometry(0, 0, 320, H - 94);
+        setViewTag(group.table, kFirstTableTag + g);
+        group.table->setSeparatorStyle(TableView::SeparatorStyle::None);
+        setBackgroundColor(group.table, Qt::transparent);
+        group.table->setAlwaysBounceVertical(true);
+        group.table->setDataSource(this);
+        group.table->setDelegate(this);
+
+        group.control = new PullToRefreshControl(group.table);
+        setViewTag(group.control, kFirstControlTag + g);
+        group.control->setUpperInset(0);
+        group.control->setFadesOnReturn(true);
+        group.control->setBodyColor(Qt::black);
+        group.control->setSkinColor(Qt::white);
+        group.control->setLineWidth(1.0);
+        group.control->setShadowBlur(4.0);
+        group.control->setShadowColor(Qt::black);
+        group.control->setDelegate(this);
+        group.table->reloadData();
+    }
+    noGetTableView = groups_[0].table;
+    ingTableView = groups_[1].table;
+    finishTableView = groups_[2].table;
+
+    // Over everything else; it can only be opened in student mode.
+    drawer = new DropDownDrawer({{QStringLiteral("sx_1"), QStringLiteral("全部报修")},
+                                 {QStringLiteral("sx_2"), QStringLiteral("公寓宿舍")},
+                                 {QStringLiteral("sx_3"), QStringLiteral("公共室内")},
+                                 {QStringLiteral("sx_4"), QStringLiteral("公共室外")}},
+                                v);
+    drawer->setDelegate(this);
+
+    for (int g = 0; g < 3; ++g) {
+        requestFirstPage(g);
+        showOverlay(g);
+    }
+}
+
+void StudentRepairViewController::viewWillAppear(bool)
+{
+    if (refresh_) {
+        // Only the not-accepted list: new orders land there.
+        groups_[0].list.restart();
+        requestRefresh(0);
+    }
+    refresh_ = false;
+}
+
+// ---- requests
+
+void StudentRepairViewController::requestAllRepairFormList(const QString &userId, const QString &hotelRoomId,
+                                                           const QString &repairType, const QString &group,
+                                                           const QString &start, const QString &limit, int tag)
+{
+    platform::log(QStringLiteral("%1 %2 %3 %4 %5")
+                      .arg(QLatin1String(__func__))
+                      .arg(__LINE__)
+                      .arg(QStringLiteral("请求维修单"), repairType, group));
+    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
+        net::Fields{{QStringLiteral("userId"), userId},
+                    {QStringLiteral("roomId"), hotelRoomId},
+                    {QStringLiteral("hotelRoomId"), hotelRoomId},
+                    {QStringLiteral("formType"), repairType},
+                    {QStringLiteral("group"), group},
+                    {QStringLiteral("start"), start},
+                    {QStringLiteral("limit"), limit}},
+        tag, sharedAs<net::NetworkModuleDelegate>());
+}
+
+void StudentRepairViewController::requestRepairFormByRepairMan(const QString &repairManId, const QString &group,
+                                                               const QString &start, const QString &limit, int tag)
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求维修单"));
+    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
+        net::Fields{{QStringLiteral("userId"), repairManId},
+                    {QStringLiteral("formType"), RepairForm::kAllKinds},
+                    {QStringLiteral("group"), group},
+                    {QStringLiteral("start"), start},
+                    {QStringLiteral("limit"), limit}},
+        tag, sharedAs<net::NetworkModuleDelegate>());
+}
+
+void StudentRepairViewController::send(int g, const QString &formType, int tag)
+{
+    const Group &group = groups_[g];
+    if (isRepairmanMode()) {
+        requestRepairFormByRepairMan(repairManId_, group.code, group.list.start, group.list.limit, tag);
+        return;
+    }
+    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    requestAllRepairFormList(user ? user->userId : QString(), user ? user->hotelRoomId : QString(), formType,
+                             group.code, group.list.start, group.list.limit, tag);
+}
+
+void StudentRepairViewController::requestFirstPage(int g)
+{
+    send(g, repairType_, isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g]);
+}
+
+void StudentRepairViewController::requestNextPage(int g)
+{
+    // The tag picks the kind's endpoint; further pages always say "0".
+    send(g, RepairForm::kAllKinds,
+         isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g]);
+}
+
+void StudentRepairViewController::requestRefresh(int g)
+{
+    send(g, repairType_, isRepairmanMode() ? kRepairmanRefreshTags[g] : kRefreshTags[kindIndex(repairType_)][g]);
+}
+
+// ---- replies
+
+void StudentRepairViewController::beginPost(int) {}
+
+void StudentRepairViewController::endPost(const QString &text, int tag)
+{
+    int g = 0;
+    bool isRefresh = false;
+    if (!classify(tag, &g, &isRefresh))
+        return;
+    net::logReceived(__func__, __LINE__, text);
+    const net::Reply reply(text);
+    if (!reply.data().isArray()) {
+        hideOverlay(g);
+        if (isRefresh) {
+            // As after a transport failure: a start of "0" would make the
+            // next page repeat the first.
+            groups_[g].list.refreshFailed();
+            endRefreshing(g);
+        }
+        if (isViewLoaded())
+            Toast::show(view(), isRefresh ? QStringLiteral("获取维修单失败") : QString::fromUtf8(kPageFailure[g]));
+        return;
+    }
+    if (isRefresh)
+        groups_[g].list.records = QJsonArray(); // the reply replaces the list
+    recivedRepairFormList(g, reply.dataList());
+}
+
+void StudentRepairViewController::recivedRepairFormList(int g, const QJsonArray &records)
+{
+    Group &group = groups_[g];
+    group.list.takePage(records);
+    if (group.table)
+        group.table->reloadData();
+    hideOverlay(g);
+    endRefreshing(g);
+}
+
+void StudentRepairViewController::errorPost(const QString &, int tag)
+{
+    int g = 0;
+    bool isRefresh = false;
+    const bool ours = classify(tag, &g, &isRefresh);
+    net::logFailure(__func__);
+    showConnectionAlert();
+    if (!ours)
+        return;
+    hideOverlay(g);
+    if (isRefresh) {
+        groups_[g].list.refreshFailed();
+        endRefreshing(g);
+    }
+}
+
+// ---- overlays
+
+void StudentRepairViewController::showOverlay(int g)
+{
+    Group &group = groups_[g];
+    if (!group.backView)
+        return;
+    if (group.HUD)
+        group.HUD->hide(false); // a kind change replaces a load still showing
+    group.HUD = new ProgressOverlay(group.backView);
+    group.HUD->setDimBackground(true);
+    group.HUD->setLabelText(QStringLiteral("Tavi正在努力加载中"));
+    connect(group.HUD, &ProgressOverlay::wasHidden, group.HUD, &QObject::deleteLater);
+    group.HUD->show(true);
+}
+
+void StudentRepairViewController::hideOverlay(int g)
+{
+    if (groups_[g].HUD)
+        groups_[g].HUD->hide(true);
+}
+
+void StudentRepairViewController::endRefreshing(int g)
+{
+    if (groups_[g].control)
+        groups_[g].control->endRefreshing();
+}
+
+// ---- tables
+
+int StudentRepairViewController::groupOfTable(const ScrollView *view) const
+{
+    const int g = viewTag(view) - kFirstTableTag;
+    return g >= 0 && g < 3 ? g : -1;
+}
+
+int StudentRepairViewController::numberOfRows(TableView *tableView)
+{
+    const int g = groupOfTable(tableView);
+    return g < 0 ? 0 : RepairListRows::rowCount(groups_[g].list.count());
+}
+
+int StudentRepairViewController::heightForRow(TableView *tableView, int row)
+{
+    const int g = groupOfTable(tableView);
+    return g < 0 ? 0 : RepairListRows::rowHeight(row, groups_[g].list.count());
+}
+
+TableViewCell *StudentRepairViewController::cellForRow(TableView *tableView, int row)
+{
+    const int g = groupOfTable(tableView);
+    if (g < 0)
+        return new TableViewCell();
+    Group &group = groups_[g];
+    const RepairListRows::Context context{group.code, isRepairmanMode(), repairType_};
+    if (row == RepairListRows::rowCount(group.list.count()) - 1) {
+        group.moreCell = RepairListRows::loadMoreRow(group.list.count(), group.list.hasMore, context, nullptr);
+        return group.moreCell;
+    }
+    return RepairListRows::orderRow(group.list.records, row, context,
+                                    [this](RepairListRows::OrderBox *box) { detailClicked(box); });
+}
+
+void StudentRepairViewController::willDisplayCell(TableView *tableView, TableViewCell *cell, int row)
+{
+    const int g = groupOfTable(tableView);
+    if (g < 0 || row != RepairListRows::rowCount(groups_[g].list.count()) - 1)
+        return;
+    if (groups_[g].list.claimLoadMore(cell->findChild<QLabel *>(QStringLiteral("moreLabel"))))
+        requestNextPage(g);
+}
+
+// ---- scrolling and pulling
+
+void StudentRepairViewController::scrollViewDidScroll(ScrollView *view)
+{
+    const int g = groupOfTable(view);
+    if (g >= 0 && groups_[g].control)
+        groups_[g].control->containingScrollViewDidScroll(view);
+}
+
+void StudentRepairViewController::scrollViewDidEndDragging(ScrollView *view, bool)
+{
+    const int g = groupOfTable(view);
+    if (g >= 0 && groups_[g].control)
+        groups_[g].control->containingScrollViewDidEndDragging(view);
+}
+
+void StudentRepairViewController::scrollViewDidEndDecelerating(ScrollView *view)
+{
+    if (viewTag(view) != kPagingTag || view->width() <= 0)
+        return;
+    segmentedControl->setSelectedSegmentIndex(int(view->contentOffset().x() / view->width()), true);
+}
+
+void StudentRepairViewController::pullToRefreshControlDidRefresh(PullToRefreshControl *control)
+{
+    const int g = viewTag(control) - kFirstControlTag;
+    if (g < 0 || g >= 3)
+        return;
+    groups_[g].list.beginRefresh();
+    requestRefresh(g);
+}
+
+// ---- actions
+
+void StudentRepairViewController::leftButtonClick()
+{
+    if (drawer)
+        drawer->toggle();
+}
+
+void StudentRepairViewController::dropDownDrawerDidSelectItem(DropDownDrawer *, int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    repairType_ = QString::number(index);
+    setTitle(RepairForm::kindTitle(repairType_));
+    for (int g = 0; g < 3; ++g) {
+        groups_[g].list.restart();
+        requestRefresh(g);
+        showOverlay(g);
+    }
+    for (const Group &group : groups_)
+        if (group.table)
+            group.table->scrollToRow(0, TableView::ScrollPosition::Top, false);
+}
+
+void StudentRepairViewController::actionButtonClick()
+{
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    // An empty phone means none is bound yet; an absent one counts as bound.
+    if (user && !user->phone.isNull() && user->phone.isEmpty()) {
+        if (ViewControllerPtr form = ViewControllerFactory::create(QStringLiteral("PhoneFormViewController"))) {
+            form->setProperty("viewFrom", QStringLiteral("Login"));
+            nav->pushViewController(form, true);
+        }
+        return;
+    }
+    ViewControllerPtr form = ViewControllerFactory::create(QStringLiteral("StudentRepairFormNewViewController"));
+    if (!form)
+        return;
+    const int kind = kindIndex(repairType_);
+    form->setProperty("selectIndex", kind == 2 ? 0 : kind == 3 ? 2 : 1);
+    form->setProperty("studentRepertViewController", QVariant::fromValue<QObject *>(this));
+    form->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(form, true);
+}
+
+void StudentRepairViewController::cancel()
+{
+    if (NavigationController *nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+void StudentRepairViewController::detailClicked(RepairListRows::OrderBox *box)
+{
+    const int tag = viewTag(box);
+    const QString groupCode = RepairListRows::groupOfBoxTag(tag);
+    const int index = RepairListRows::indexOfBoxTag(tag);
+    if (groupCode.isEmpty())
+        return;
+    const Group &group = groups_[groupCode.toInt() - 1];
+    if (index >= group.list.count())
+        return;
+    const RepairFormRecord record = group.list.records.at(index).toObject();
+
+    auto detail = std::make_shared<RepairDetailViewController>();
+    detail->repairFormId = RepairForm::text(record, QStringLiteral("repairFormId"));
+    detail->repairType = RepairForm::text(record, QStringLiteral("formType"));
+    detail->repairGroup = groupCode;
+    if (isRepairmanMode() && groupCode != RepairForm::kFinished)
+        detail->actionShowWork = true;
+    if (groupCode == RepairForm::kFinished && !isRepairmanMode()
+        && RepairForm::awaitsAcceptance(RepairForm::text(record, QStringLiteral("status"))))
+        detail->actionShow = true;
+    detail->imageIndex = QString::number(index);
+    detail->studentRepairViewController = shared_from_this();
+    if (isRepairmanMode())
+        detail->repairManId = repairManId_;
+    detail->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(detail, true);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "net/NetworkModule.h"
+#include "platform/DropDownDrawer.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/PullToRefreshControl.h"
+#include "platform/SegmentedControl.h"
+#include "platform/TableView.h"
+#include "platform/ViewController.h"
+#include "ui/PagedList.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include <array>
+
+class AppDelegate;
+namespace RepairListRows {
+class OrderBox;
+}
+
+// The repair orders in three lists (not accepted, in progress, finished)
+// side by side under a segmented control. Student mode lists the signed-in
+// user's orders by kind; repairman mode (repairManId set by the workbench
+// before the view loads) lists one repairman's orders.
+class StudentRepairViewController : public platform::ViewController,
+                                    public net::NetworkModuleDelegate,
+                                    public platform::TableViewDataSource,
+                                    public platform::TableViewDelegate,
+                                    public platform::PullToRefreshControlDelegate,
+                                    public platform::DropDownDrawerDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QString repairManId READ repairManId WRITE setRepairManId)
+    Q_PROPERTY(bool refresh READ refresh WRITE setRefresh)
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+public:
+    StudentRepairViewController();
+
+    QString repairManId() const { return repairManId_; }
+    void setRepairManId(const QString &id) { repairManId_ = id; }
+    bool refresh() const { return refresh_; }
+    void setRefresh(bool refresh) { refresh_ = refresh; }
+    bool isRepairmanMode() const { return !repairManId_.isNull(); }
+
+    QString repairType() const { return repairType_; }
+
+    platform::ScrollView *scrollView = nullptr;
+    platform::TableView *noGetTableView = nullptr;
+    platform::TableView *ingTableView = nullptr;
+    platform::TableView *finishTableView = nullptr;
+    platform::SegmentedControl *segmentedControl = nullptr;
+    platform::DropDownDrawer *drawer = nullptr;
+    AppDelegate *appDelegate = nullptr;
+
+    // Request module owner.
+    void beginPost(int tag) override;
+    void endPost(const QString &text, int tag) override;
+    void errorPost(const QString &error, int tag) override;
+
+    // Tables.
+    int numberOfRows(platform::TableView *tableView) override;
+    int heightForRow(platform::TableView *tableView, int row) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
+    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, int row) override;
+    bool willSelectRow(platform::TableView *, int) override { return false; }
+
+    // Scroll views: the paging area and the three tables.
+    void scrollViewDidScroll(platform::ScrollView *scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView *scrollView) override;
+
+    void pullToRefreshControlDidRefresh(platform::PullToRefreshControl *control) override;
+
+    void dropDownDrawerDidSelectItem(platform::DropDownDrawer *drawer, int index) override;
+    void dropDownDrawerDidTapMask(platform::DropDownDrawer *) override {}
+
+public slots:
+    void leftButtonClick();
+    void actionButtonClick();
+    void cancel();
+    void detailClicked(RepairListRows::OrderBox *box);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    // One list per group: "1" not accepted, "2" in progress, "3" finished.
+    struct Group {
+        QString code;
+        PagedList list;
+        // Guarded: a late reply may find the views gone with their window.
+        QPointer<QWidget> backView;
+        QPointer<platform::TableView> table;
+        QPointer<platform::PullToRefreshControl> control;
+        QPointer<platform::ProgressOverlay> HUD;
+        QPointer<platform::TableViewCell> moreCell;
+    };
+
+    void requestAllRepairFormList(const QString &userId, const QString &hotelRoomId, const QString &repairType,
+                                  const QString &group, const QString &start, const QString &limit, int tag);
+    void requestRepairFormByRepairMan(const QString &repairManId, const QString &group, const QString &start,
+                                      const QString &limit, int tag);
+    // The three ways a list asks the server: its first page, a further page
+    // from the load-more row, and a restart from the first page.
+    void requestFirstPage(int group);
+    void requestNextPage(int group);
+    void requestRefresh(int group);
+    void send(int group, const QString &formType, int tag);
+
+    void recivedRepairFormList(int group, const QJsonArray &records);
+    void showOverlay(int group);
+    void hideOverlay(int group);
+    void endRefreshing(int group);
+    int groupOfTable(const platform::ScrollView *view) const;
+
+    std::array<Group, 3> groups_;
+    QString repairManId_;
+    bool refresh_ = false;
+    QString repairType_ = QStringLiteral("0");
+};

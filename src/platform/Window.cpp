@@ -33,7 +33,9 @@ void StatusBar::paintEvent(QPaintEvent *)
     const bool overlaid = Device::current().isSystem7OrLater();
     if (!overlaid)
         p.fillRect(rect(), Qt::black);
-    p.setPen(overlaid ? QColor(Qt::white) : QColor(Qt::white));
+    // Over the screens the default style is dark text; the opaque bar of
+    // earlier systems is black with white text.
+    p.setPen(overlaid ? QColor(Qt::black) : QColor(Qt::white));
     QFont f = font();
     f.setPixelSize(12);
     f.setBold(true);

@@ -228,6 +228,24 @@ private slots:
         QVERIFY(!app->window->findChild<ProgressOverlay *>());
     }
 
+    void activityIndicatorRunsWithTheRequest()
+    {
+        Application::indicatorOffDelayMs = 0;
+        server.setReply(kLogin, testsupport::ScriptedReply::json(acceptedReply()).withDelay(200));
+        launchLater();
+        StatusBar *bar = app->window->statusBar();
+        QTRY_VERIFY(!bar->activityIndicatorShown()); // earlier tests' transfers have ended
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
+        QVERIFY(bar->activityIndicatorShown());
+        // The overlay takes all touches while the login runs.
+        auto *overlay = app->window->findChild<ProgressOverlay *>();
+        QVERIFY(overlay && overlay->isVisible());
+        QCOMPARE(overlay->labelText(), QStringLiteral("正在登录..."));
+        QTRY_VERIFY(!bar->activityIndicatorShown());
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+        Application::indicatorOffDelayMs = 500;
+    }
+
     void hotelRoomIdBecomesDecimalText_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -11,27 +11,27 @@
 #include "info/MessageBoardViewController.h"
 #include "info/NoticeViewController.h"
 #include "info/ShareViewController.h"
-#include "repair/WorkBenchViewController.h"
 #include "platform/ViewControllerFactory.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/StudentRepairViewController.h"
+#include "repair/WorkBenchViewController.h"
 
 using platform::ViewControllerFactory::registerType;
 
 void registerScreens()
 {
-    registerType<MoreApplicationViewController>(QStringLiteral("MoreApplicationViewController"));
-    registerType<UserInfoViewController>(QStringLiteral("UserInfoViewController"));
-    registerType<PhoneFormViewController>(QStringLiteral("PhoneFormViewController"));
-    registerType<PasswordFormViewController>(QStringLiteral("PasswordFormViewController"));
-    registerType<NoticeViewController>(QStringLiteral("NoticeViewController"));
-    registerType<MessageBoardViewController>(QStringLiteral("MessageBoardViewController"));
     registerType<IndexViewController>(QStringLiteral("IndexViewController"));
-    registerType<ShareViewController>(QStringLiteral("ShareViewController"));
-    registerType<WorkBenchViewController>(QStringLiteral("WorkBenchViewController"));
-    registerType<WelcomeViewController>(QStringLiteral("WelcomeViewController"));
-    registerType<UserLoginViewController>(QStringLiteral("UserLoginViewController"));
     registerType<MainViewController>(QStringLiteral("MainViewController"));
-    registerType<StudentRepairViewController>(QStringLiteral("StudentRepairViewController"));
+    registerType<MessageBoardViewController>(QStringLiteral("MessageBoardViewController"));
+    registerType<MoreApplicationViewController>(QStringLiteral("MoreApplicationViewController"));
+    registerType<NoticeViewController>(QStringLiteral("NoticeViewController"));
+    registerType<PasswordFormViewController>(QStringLiteral("PasswordFormViewController"));
+    registerType<PhoneFormViewController>(QStringLiteral("PhoneFormViewController"));
     registerType<RepairDetailViewController>(QStringLiteral("RepairDetailViewController"));
+    registerType<ShareViewController>(QStringLiteral("ShareViewController"));
+    registerType<StudentRepairViewController>(QStringLiteral("StudentRepairViewController"));
+    registerType<UserInfoViewController>(QStringLiteral("UserInfoViewController"));
+    registerType<UserLoginViewController>(QStringLiteral("UserLoginViewController"));
+    registerType<WelcomeViewController>(QStringLiteral("WelcomeViewController"));
+    registerType<WorkBenchViewController>(QStringLiteral("WorkBenchViewController"));
 }

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-class AppDelegate;
+#include "ui/AppDelegate.h"
 
 // The login screen: typed or automatic login, the remembered choices, and
 // the main tab screen pushed on an accepted login.
@@ -21,7 +21,7 @@ public:
     TextField *userNameField = nullptr;
     TextField *passwordField = nullptr;
     QPushButton *loginButton = nullptr;
-    AppDelegate *appDelegate = nullptr;
+    QPointer<AppDelegate> appDelegate; // lives for the whole run; checked anyway
     platform::ViewControllerPtr mainViewController;
 
     void beginPost(int tag) override;

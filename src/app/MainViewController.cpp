@@ -1,6 +1,114 @@
 #include "app/MainViewController.h"
 
+#include "platform/Images.h"
+#include "platform/Log.h"
+#include "platform/ViewControllerFactory.h"
+#include "ui/AppDelegate.h"
+
+using namespace platform;
+
+namespace {
+const QString kMore = QStringLiteral("more");
+
+// Module key -> screen class and tab image stem, in the order the screens
+// are made.
+struct Module {
+    const char *key;
+    const char *screen;
+    const char *image;
+};
+constexpr Module kModules[] = {
+    {"applicant_repair_all", "StudentRepairViewController", "bot_repair"},
+    {"notice", "NoticeViewController", "bot_notice"},
+    {"complain", "MessageBoardViewController", "bot_complain"},
+    {"more", "MoreApplicationViewController", "bot_more"},
+    {"person_info", "UserInfoViewController", "bot_person"},
+    {"workbench", "WorkBenchViewController", "bot_work"},
+    {"index_message", "IndexViewController", "bot_index"},
+    {"share", "ShareViewController", "bot_share"},
+};
+
+TabImageSet imageSet(const QString &skin, const char *stem)
+{
+    const QString normal = QStringLiteral("%1_%2").arg(skin, QLatin1String(stem));
+    const QString focused = normal + QStringLiteral("_foc");
+    return {{TabImageKey::Default, normal}, {TabImageKey::Highlighted, focused}, {TabImageKey::Selected, focused}};
+}
+} // namespace
+
 MainViewController::MainViewController()
 {
     setReportsPageViews(false);
+}
+
+void MainViewController::viewDidLoad()
+{
+    LauncherGridViewController::viewDidLoad();
+    appDelegate = AppDelegate::shared();
+    if (!appDelegate)
+        return;
+    appDelegate->moreModularArray.clear();
+    appDelegate->moreModularNameArray.clear();
+
+    // All eight screens, whatever the list holds; a class that is not
+    // registered (not built into this client) makes no screen.
+    QHash<QString, TabImageSet> images;
+    for (const Module &m : kModules) {
+        const QString key = QLatin1String(m.key);
+        if (ViewControllerPtr screen = ViewControllerFactory::create(QLatin1String(m.screen)))
+            appControllers.insert(key, screen);
+        images.insert(key, imageSet(appDelegate->skinName, m.image));
+    }
+
+    QList<TabBarController::StackPtr> stacks;
+    QList<TabImageSet> tabImages;
+    auto addTab = [&](const ViewControllerPtr &root, const QString &key) {
+        auto stack = std::make_shared<NavigationController>(root);
+        stack->setDelegate(this);
+        stacks.append(stack);
+        tabImages.append(images.value(key));
+    };
+
+    const QJsonArray &modules = appDelegate->modularArray;
+    log(QString::number(modules.size()));
+    QSet<QString> used;
+    for (const QJsonValue &module : modules) {
+        const QString key = module.toObject().value(QLatin1String("url")).toString();
+        log(key);
+        const ViewControllerPtr screen = appControllers.value(key);
+        // "more" is always the last tab already, and one screen cannot sit
+        // in two stacks: both are skipped like unknown keys.
+        if (!screen || key == kMore || used.contains(key))
+            continue;
+        used.insert(key);
+        if (modules.size() > 3 && stacks.size() == 3) {
+            appDelegate->moreModularArray.insert(key, screen);
+            appDelegate->moreModularNameArray.append(key);
+        } else {
+            addTab(screen, key);
+        }
+    }
+    log(QString::number(appDelegate->moreModularArray.size()));
+    log(QString::number(appDelegate->moreModularNameArray.size()));
+
+    // On system 7 and later a stack's bar shows white titles from the start;
+    // asking for the bar here would load the more screen before it is shown.
+    if (const ViewControllerPtr more = appControllers.value(kMore))
+        addTab(more, kMore);
+    log(QString::number(stacks.size()));
+    log(QString::number(tabImages.size()));
+
+    mainTabBarController = std::make_shared<TabBarController>(stacks, tabImages);
+    TabBar *bar = mainTabBarController->tabBar();
+    bar->setTransparent(true);
+    bar->setBackgroundImage(Images::named(appDelegate->skinName + QStringLiteral("_bot_bg")));
+    setContentViewController(mainTabBarController);
+
+    appDelegate->mainViewController = weak_from_this().lock();
+}
+
+void MainViewController::navigationControllerWillShow(NavigationController *, ViewController *screen, bool)
+{
+    if (mainTabBarController && screen)
+        mainTabBarController->hidesTabBar(screen->hidesBottomBarWhenPushed(), true);
 }

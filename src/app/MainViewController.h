@@ -1,10 +1,28 @@
 #pragma once
 
-#include "platform/ViewController.h"
+#include "platform/LauncherGridViewController.h"
+#include "platform/NavigationController.h"
+#include "platform/TabBarController.h"
 
-// The main tab screen, opened by an accepted login.
-class MainViewController : public platform::ViewController {
+#include <memory>
+
+class AppDelegate;
+
+// The main tab screen, opened by an accepted login: the login's module list
+// becomes tabs of navigation stacks, the overflow goes to the more menu, and
+// a more tab comes last. The bar hides for pushed screens that ask for it.
+class MainViewController : public platform::LauncherGridViewController,
+                           public platform::NavigationControllerDelegate {
     Q_OBJECT
 public:
     MainViewController();
+
+    AppDelegate *appDelegate = nullptr;
+    std::shared_ptr<platform::TabBarController> mainTabBarController;
+
+    void navigationControllerWillShow(platform::NavigationController *nav, platform::ViewController *screen,
+                                      bool animated) override;
+
+protected:
+    void viewDidLoad() override;
 };

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <qdrawutil.h>
 
 namespace platform::Images {
 namespace {
@@ -48,6 +49,17 @@ QPixmap named(const QString &name)
     }
     cache.insert(name, pixmap);
     return pixmap;
+}
+
+QPixmap stretched(const QPixmap &image, const QSize &size, const QMargins &caps)
+{
+    QPixmap out(size);
+    out.fill(Qt::transparent);
+    if (image.isNull() || size.isEmpty())
+        return out;
+    QPainter painter(&out);
+    qDrawBorderPixmap(&painter, QRect(QPoint(0, 0), size), caps, image);
+    return out;
 }
 
 bool exists(const QString &name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPixmap>
 #include <QString>
 
@@ -19,6 +20,10 @@ QString skinned(const QString &format);
 inline QPixmap skin(const QString &format) { return named(skinned(format)); }
 
 bool exists(const QString &name);
+
+// The image drawn at `size` with its corners kept and its edges and middle
+// stretched between the caps (the phone platform's stretchable image).
+QPixmap stretched(const QPixmap &image, const QSize &size, const QMargins &caps);
 
 } // namespace Images
 } // namespace platform

@@ -49,8 +49,10 @@ void NavigationBar::show(const QString &title, const NavigationItem &item, QWidg
     for (const BarButtonItem &old : item_.leftItems + item_.rightItems)
         if (old.widget)
             old.widget->hide();
-    if (backButton_ && backButton_ != backButton)
+    if (backButton_ && backButton_ != backButton) {
+        backButton_->hide(); // gone at once, deleted when the event loop next runs
         backButton_->deleteLater();
+    }
     title_->setText(title);
     item_ = item;
     backButton_ = backButton;
@@ -124,12 +126,8 @@ NavigationController::NavigationController(ViewControllerPtr root)
 NavigationController::~NavigationController()
 {
     // Screens may outlive the stack; take their views out of our tree first.
-    for (const ViewControllerPtr &screen : stack_) {
-        if (screen->isViewLoaded())
-            screen->view()->setParent(nullptr);
-        if (screen->parentViewController() == this)
-            screen->setParentViewController(nullptr);
-    }
+    for (const ViewControllerPtr &screen : stack_)
+        detachChild(screen.get());
 }
 
 void NavigationController::viewDidLoad()
@@ -220,7 +218,8 @@ void NavigationController::refreshNavigationBar()
     if (!top)
         return;
     QWidget *back = nullptr;
-    if (stack_.size() > 1 && top->navigationItem().leftItems.isEmpty())
+    if (stack_.size() > 1 && top->navigationItem().leftItems.isEmpty()
+        && !top->navigationItem().hidesBackButton)
         back = makeBackButton();
     bar_->show(top->title(), top->navigationItem(), back);
 }

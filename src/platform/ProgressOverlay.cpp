@@ -45,16 +45,8 @@ void ProgressOverlay::show(bool animated)
     spin_.start();
     QWidget::show();
     raise();
-    if (animated && fadeDurationMs > 0) {
-        auto *effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(effect);
-        auto *anim = new QPropertyAnimation(effect, "opacity", this);
-        anim->setDuration(fadeDurationMs);
-        anim->setStartValue(0.0);
-        anim->setEndValue(1.0);
-        connect(anim, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    if (animated && fadeDurationMs > 0)
+        fade(0.0, 1.0, [this] { setGraphicsEffect(nullptr); });
 }
 
 void ProgressOverlay::hide(bool animated)
@@ -66,13 +58,18 @@ void ProgressOverlay::hide(bool animated)
         finishHiding();
         return;
     }
+    fade(1.0, 0.0, [this] { finishHiding(); });
+}
+
+void ProgressOverlay::fade(double from, double to, std::function<void()> done)
+{
     auto *effect = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(effect);
     auto *anim = new QPropertyAnimation(effect, "opacity", this);
     anim->setDuration(fadeDurationMs);
-    anim->setStartValue(1.0);
-    anim->setEndValue(0.0);
-    connect(anim, &QPropertyAnimation::finished, this, &ProgressOverlay::finishHiding);
+    anim->setStartValue(from);
+    anim->setEndValue(to);
+    connect(anim, &QPropertyAnimation::finished, this, std::move(done));
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

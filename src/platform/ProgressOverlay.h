@@ -35,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void fade(double from, double to, std::function<void()> done);
     void finishHiding();
 
     QLabel *label_;

@@ -16,8 +16,13 @@ Toast::Toast(QWidget *view, const QString &text) : QLabel(view)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 190); color: white;"
                                  "border-radius: 6px; padding: 8px 12px; font-size: 14px;"));
-    setMaximumWidth(qMin(280, view->width() - 20));
-    adjustSize();
+    // One line when it fits, wrapped at the widest box otherwise.
+    const int maxWidth = qMin(280, view->width() - 20);
+    ensurePolished();
+    const int padding = 24;
+    const int textWidth = fontMetrics().horizontalAdvance(text) + padding + 2;
+    const int width = qMin(maxWidth, textWidth);
+    resize(width, heightForWidth(width));
     QTimer::singleShot(durationMs, this, &QObject::deleteLater);
 }
 

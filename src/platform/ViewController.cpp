@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/NavigationController.h"
 #include "platform/StatsClient.h"
+#include "platform/TabBarController.h"
 
 namespace platform {
 
@@ -26,6 +27,19 @@ QWidget *ViewController::view()
     return view_;
 }
 
+void ViewController::detachChild(ViewController *child)
+{
+    if (child->isViewLoaded())
+        child->view()->setParent(nullptr);
+    if (child->parentViewController() == this)
+        child->setParentViewController(nullptr);
+}
+
+void ViewController::releaseView()
+{
+    delete view_.data();
+}
+
 void ViewController::setTitle(const QString &title)
 {
     title_ = title;
@@ -45,6 +59,14 @@ NavigationController *ViewController::navigationController() const
     for (ViewController *p = parent_; p; p = p->parent_)
         if (auto *nav = qobject_cast<NavigationController *>(p))
             return nav;
+    return nullptr;
+}
+
+TabBarController *ViewController::tabBarController() const
+{
+    for (ViewController *p = parent_; p; p = p->parent_)
+        if (auto *tabs = qobject_cast<TabBarController *>(p))
+            return tabs;
     return nullptr;
 }
 

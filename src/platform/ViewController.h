@@ -11,6 +11,7 @@
 namespace platform {
 
 class NavigationController;
+class TabBarController;
 
 // One item of a navigation bar side: a button widget, or a fixed space of
 // `space` points (negative spaces pull the next item towards the edge).
@@ -27,6 +28,8 @@ struct NavigationItem {
     // edge inwards (the first right item is the rightmost).
     QList<BarButtonItem> leftItems;
     QList<BarButtonItem> rightItems;
+    // No default back button, even when the screen sets no left items.
+    bool hidesBackButton = false;
 };
 
 // A screen. Its root widget is made lazily: viewDidLoad runs when the view is
@@ -52,6 +55,8 @@ public:
 
     // The stack that holds this screen, or the one holding its container.
     NavigationController *navigationController() const;
+    // The nearest tab bar controller above this screen, or null.
+    TabBarController *tabBarController() const;
     ViewController *parentViewController() const { return parent_; }
     void setParentViewController(ViewController *parent) { parent_ = parent; }
 
@@ -77,6 +82,13 @@ protected:
     virtual void viewDidAppear(bool /*animated*/) {}
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
+
+    // Takes a contained screen's view out of our widget tree and forgets
+    // being its parent, for a screen that may outlive its container.
+    void detachChild(ViewController *child);
+
+    // Drops the loaded view (memory warnings); the next view() loads it again.
+    void releaseView();
 
     // Containers forward appearance to the children they show.
     virtual void forwardAppearance(bool /*appearing*/, bool /*animated*/, bool /*begin*/) {}

@@ -33,7 +33,9 @@ void StatusBar::paintEvent(QPaintEvent *)
     const bool overlaid = Device::current().isSystem7OrLater();
     if (!overlaid)
         p.fillRect(rect(), Qt::black);
-    p.setPen(overlaid ? QColor(Qt::white) : QColor(Qt::white));
+    // Over the screens the default style is dark text; the opaque bar of
+    // earlier systems is black with white text.
+    p.setPen(overlaid ? QColor(Qt::black) : QColor(Qt::white));
     QFont f = font();
     f.setPixelSize(12);
     f.setBold(true);
@@ -51,6 +53,8 @@ Window::Window() : statusBar_(new StatusBar(this))
     setPalette(p);
     setAutoFillBackground(true);
     statusBar_->setGeometry(0, 0, d.screenWidth, 20);
+    // No text field takes the focus until the user taps one.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 Window::~Window()
@@ -98,6 +102,7 @@ void Window::makeKeyAndVisible()
 {
     gKeyWindow = this;
     show();
+    setFocus();
     if (root_ && !root_->isVisible()) {
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();

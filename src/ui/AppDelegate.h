@@ -12,7 +12,7 @@
 
 #include <memory>
 
-struct StudentModel;
+#include "ui/StudentModel.h"
 
 // The application delegate: start-up, push wiring, and the signed-in state
 // every screen reads, held for the whole run. Nothing is cleared at sign-out.

@@ -1,5 +1,6 @@
 #include "ui/TextField.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 TextField::TextField(const QRect &frame, QWidget *parent) : QLineEdit(parent)
@@ -53,7 +54,9 @@ void TextField::setBackgroundImage(const QPixmap &image)
 
 void TextField::focusInEvent(QFocusEvent *event)
 {
-    emit beginEditing(this);
+    // Focus that comes back with the window is no new editing.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit beginEditing(this);
     QLineEdit::focusInEvent(event);
 }
 

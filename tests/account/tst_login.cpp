@@ -17,8 +17,8 @@
 #include "platform/PushClient.h"
 #include "platform/ScrollView.h"
 #include "platform/Toast.h"
-#include "TestServer.h"
-#include "Ui.h"
+#include "support/TestServer.h"
+#include "support/Ui.h"
 #include "ui/AppDelegate.h"
 
 #include <QFile>
@@ -168,10 +168,10 @@ private slots:
         QTest::addColumn<QRect>("password");
         QTest::addColumn<QRect>("remember");
         QTest::addColumn<QRect>("button");
-        QTest::newRow("4-inch") << "4" << QRect(24, 177, 273, 36) << QRect(24, 230, 273, 36)
-                                << QRect(33, 315, 95, 27) << QRect(179, 315, 107, 64);
+        QTest::newRow("4-inch") << "4" << QRect(24, 178, 273, 36) << QRect(24, 231, 273, 36)
+                                << QRect(33, 316, 95, 27) << QRect(179, 316, 107, 64);
         QTest::newRow("3.5-inch") << "3.5" << QRect(24, 136, 273, 36) << QRect(24, 189, 273, 36)
-                                  << QRect(33, 274, 95, 27) << QRect(179, 274, 107, 64);
+                                  << QRect(33, 275, 95, 27) << QRect(179, 275, 107, 64);
     }
     void loginScreenFrames()
     {
@@ -185,7 +185,7 @@ private slots:
         auto l = login();
         QWidget *window = app->window.get();
         QCOMPARE(window->size(), Device::current().screenSize());
-        // Half points round down to whole pixels here.
+        // Half points round to whole pixels.
         QCOMPARE(frameIn(l->userNameField, window), name);
         QCOMPARE(frameIn(l->passwordField, window), password);
         QCOMPARE(frameIn(l->remeberPasswordCheckBox(), window), remember);
@@ -216,13 +216,34 @@ private slots:
                     .hasMatch());
 
         QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
-        QVERIFY(toastTexts().contains(QStringLiteral("登陆成功")));
+        // The toast went up on the login screen as the main screen slid over it.
+        auto *toast = login()->view()->findChild<Toast *>();
+        QVERIFY(toast);
+        QCOMPARE(toast->text(), QStringLiteral("登陆成功"));
         QCOMPARE(app->loginUserModel->userId, QStringLiteral("1001"));
         QCOMPARE(app->loginUserModel->hotelRoomId, QStringLiteral("1203"));
         QCOMPARE(app->loginUserModel->realName, QStringLiteral("张三"));
         QCOMPARE(app->modularArray.size(), 1);
         QVERIFY(app->permissionDictionary.contains(QStringLiteral("notice")));
         QVERIFY(!app->window->findChild<ProgressOverlay *>());
+    }
+
+    void activityIndicatorRunsWithTheRequest()
+    {
+        Application::indicatorOffDelayMs = 0;
+        server.setReply(kLogin, testsupport::ScriptedReply::json(acceptedReply()).withDelay(200));
+        launchLater();
+        StatusBar *bar = app->window->statusBar();
+        QTRY_VERIFY(!bar->activityIndicatorShown()); // earlier tests' transfers have ended
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
+        QVERIFY(bar->activityIndicatorShown());
+        // The overlay takes all touches while the login runs.
+        auto *overlay = app->window->findChild<ProgressOverlay *>();
+        QVERIFY(overlay && overlay->isVisible());
+        QCOMPARE(overlay->labelText(), QStringLiteral("正在登录..."));
+        QTRY_VERIFY(!bar->activityIndicatorShown());
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+        Application::indicatorOffDelayMs = 500;
     }
 
     void hotelRoomIdBecomesDecimalText_data()

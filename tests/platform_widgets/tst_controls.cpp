@@ -268,6 +268,7 @@ private slots:
         QTRY_COMPARE(server.requests, 2);
         view->setImageURL(server.url("/hang"));
         QTRY_COMPARE(server.closed, 2);
+        QTRY_COMPARE(server.requests, 3);
         delete view;
         QTRY_COMPARE(server.closed, 3);
     }

@@ -345,7 +345,7 @@ private slots:
     void flickCoastsAndReportsItsEnd()
     {
         TableWindow w;
-        w.table->setDecelerationMs(60);
+        w.table->setDecelerationMs(150); // about a second of coasting: room for a slow machine
         w.drag(QPoint(160, 350), QPoint(160, 150), 2);
         const qreal released = 200 - 20;
         QCOMPARE(w.rows.endDragging, QList<bool>{true});

@@ -1,0 +1,120 @@
+// A table of 10,000 order-sized rows (156 points, two labels each), filled and
+// scrolled end to end on the offscreen platform. Reports the time and the
+// process's peak memory (VmHWM).
+#include "platform/TableView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+
+#include <benchmark/benchmark.h>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kRowHeight = 156;
+
+long statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+struct Orders : TableViewDataSource {
+    int rows = 10000;
+    int numberOfRows(TableView *) override { return rows; }
+    int heightForRow(TableView *, int) override { return kRowHeight; }
+    TableViewCell *cellForRow(TableView *table, int row) override
+    {
+        TableViewCell *cell = table->dequeueReusableCell(QStringLiteral("order"));
+        if (!cell) {
+            cell = new TableViewCell(QStringLiteral("order"));
+            auto *title = new QLabel(cell->contentView());
+            title->setObjectName(QStringLiteral("title"));
+            title->setGeometry(18, 17, 130, 42);
+            auto *time = new QLabel(cell->contentView());
+            time->setObjectName(QStringLiteral("time"));
+            time->setGeometry(18, 128, 130, 11);
+        }
+        cell->findChild<QLabel *>(QStringLiteral("title"))->setText(QStringLiteral("水电维修(水龙头) %1").arg(row));
+        cell->findChild<QLabel *>(QStringLiteral("time"))->setText(QStringLiteral("2014-03-0%1 10:00").arg(row % 9 + 1));
+        return cell;
+    }
+};
+
+struct Screen {
+    QWidget window;
+    TableView *table;
+    Orders orders;
+    Screen()
+    {
+        window.resize(320, 505);
+        table = new TableView(&window);
+        table->setGeometry(window.rect());
+        table->setDataSource(&orders);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_FillTable(benchmark::State &state)
+{
+    Screen screen;
+    for (auto _ : state) {
+        screen.table->reloadData();
+        QCoreApplication::processEvents();
+    }
+    state.counters["peak_kB"] = double(statusKilobytes("VmHWM:"));
+}
+BENCHMARK(BM_FillTable)->Unit(benchmark::kMillisecond);
+
+// One iteration scrolls from the first row to the last in steps of `step`
+// points (first argument) through `rows` rows (second), letting the table lay
+// out and paint after each step. Run one size per process to compare peaks:
+// --benchmark_filter='ScrollEndToEnd/156/100$' and '.../156/10000$'.
+void BM_ScrollEndToEnd(benchmark::State &state)
+{
+    const long before = statusKilobytes("VmRSS:");
+    Screen screen;
+    screen.orders.rows = int(state.range(1));
+    screen.table->reloadData();
+    const int step = int(state.range(0));
+    const int end = screen.orders.rows * kRowHeight - screen.table->height();
+    int mostCells = 0;
+    for (auto _ : state) {
+        for (int y = 0; y <= end; y += step) {
+            screen.table->setContentOffset(QPointF(0, y));
+            QCoreApplication::processEvents();
+        }
+        mostCells = qMax(mostCells, int(screen.table->findChildren<TableViewCell *>().size()));
+        screen.table->setContentOffset(QPointF(0, 0));
+    }
+    state.counters["steps"] = end / step + 1;
+    state.counters["cell_widgets"] = mostCells;
+    state.counters["rss_before_kB"] = double(before);
+    state.counters["peak_kB"] = double(statusKilobytes("VmHWM:"));
+}
+BENCHMARK(BM_ScrollEndToEnd)
+    ->Args({52, 10000})
+    ->Args({156, 100})
+    ->Args({156, 10000})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

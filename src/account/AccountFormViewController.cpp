@@ -1,0 +1,105 @@
+#include "account/AccountFormViewController.h"
+
+#include "net/ReplyLog.h"
+#include "platform/AlertView.h"
+#include "platform/ImageBarButton.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/Toast.h"
+#include "platform/View.h"
+#include "ui/AppDelegate.h"
+
+using namespace platform;
+
+AccountFormViewController::AccountFormViewController(int businessTag) : businessTag_(businessTag) {}
+
+void AccountFormViewController::loadForm()
+{
+    appDelegate = AppDelegate::shared();
+    setPatternBackground(view(), Images::skin(QStringLiteral("%@_list_bg")));
+}
+
+void AccountFormViewController::setBarItems(bool backButton)
+{
+    NavigationItem &item = navigationItem();
+    item.leftItems.clear();
+    item.hidesBackButton = !backButton;
+    if (backButton) {
+        auto *back = new ImageBarButton(QStringLiteral("title_back"));
+        connect(back, &QAbstractButton::clicked, this, &AccountFormViewController::cancel);
+        item.leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
+    }
+    auto *ok = new ImageBarButton(QStringLiteral("title_ok"));
+    connect(ok, &QAbstractButton::clicked, this, &AccountFormViewController::actionButtonClick);
+    item.rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(ok)};
+    updateNavigationItem();
+}
+
+TextField *AccountFormViewController::addFieldRow(int height, int tag, const QString &placeholder)
+{
+    auto *row = new QWidget(view());
+    row->setGeometry(0, rowsBottom_, view()->width(), height);
+    rowsBottom_ += height;
+
+    auto *field = new TextField(QRect(20, 20, 280, 33), row);
+    setViewTag(field, tag);
+    field->setPlaceholderText(placeholder);
+    QFont font = field->font();
+    font.setPixelSize(13);
+    field->setFont(font);
+    field->setStyleSheet(QStringLiteral("color: rgb(99, 99, 99);"));
+    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    field->setBackgroundImage(Images::stretched(Images::skin(QStringLiteral("%@_input_txt")), field->size(),
+                                                QMargins(10, 10, 10, 10)));
+    return field;
+}
+
+void AccountFormViewController::cancel()
+{
+    if (NavigationController *nav = navigationController())
+        if (nav->topViewController() == this)
+            nav->popViewControllerAnimated(true);
+}
+
+void AccountFormViewController::goBackList(const QString &message)
+{
+    hideOverlay();
+    if (userInfoViewController)
+        userInfoViewController->setRefresh(true);
+    NavigationController *nav = navigationController();
+    const bool onTop = nav && nav->topViewController() == this;
+    if (onTop)
+        nav->popViewControllerAnimated(true);
+    // The page that opened the form, or whatever the user went back to.
+    ViewController *below = userInfoViewController.get();
+    if (!below && onTop)
+        below = nav->topViewController();
+    if (below)
+        Toast::show(below->view(), message);
+}
+
+void AccountFormViewController::beginPost(int tag)
+{
+    if (!isOwnTag(tag))
+        return;
+    hideOverlay();
+    HUD = new ProgressOverlay(view());
+    HUD->setDimBackground(true);
+    HUD->setLabelText(QStringLiteral("更新中"));
+    connect(HUD, &ProgressOverlay::wasHidden, HUD, &QObject::deleteLater);
+    HUD->show(true);
+}
+
+void AccountFormViewController::hideOverlay()
+{
+    if (HUD)
+        HUD->hide(true);
+}
+
+void AccountFormViewController::errorPost(const QString &, int tag)
+{
+    net::logFailure(__func__);
+    showConnectionAlert();
+    if (isOwnTag(tag))
+        hideOverlay();
+}

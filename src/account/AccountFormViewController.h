@@ -1,0 +1,64 @@
+#pragma once
+
+#include "account/UserInfoViewController.h"
+#include "net/NetworkModule.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/ViewController.h"
+#include "ui/TextField.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <memory>
+
+class AppDelegate;
+
+// What the phone and password forms share: rows of inset text fields, the
+// back and OK buttons, the "更新中" overlay while the one request runs, and
+// the way back to the personal information page.
+class AccountFormViewController : public platform::ViewController, public net::NetworkModuleDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap studentInfo MEMBER studentInfo)
+public:
+    AppDelegate *appDelegate = nullptr;
+    // The page that opened the form; may be empty.
+    std::shared_ptr<UserInfoViewController> userInfoViewController;
+    // Handed over by the personal information page; the forms never read it.
+    QVariantMap studentInfo;
+
+    void setUserInfoViewController(std::shared_ptr<UserInfoViewController> page)
+    {
+        userInfoViewController = std::move(page);
+    }
+
+    // The OK button.
+    virtual void actionButtonClick() = 0;
+    // The back button: pops the form.
+    void cancel();
+    // Returns to the screen below and shows the message there: the personal
+    // information page is told to reload.
+    virtual void goBackList(const QString &message);
+
+    void beginPost(int tag) override;
+    void errorPost(const QString &error, int tag) override;
+
+protected:
+    explicit AccountFormViewController(int businessTag);
+
+    // Shared start of viewDidLoad: application delegate and background.
+    void loadForm();
+    // The bar items: "title_back" and a fixed space on the left unless
+    // `backButton` is false (then no back button at all), a fixed space of
+    // -5 and "title_ok" on the right.
+    void setBarItems(bool backButton);
+    // One row of the form, `height` points high below the rows before it,
+    // holding a field at (20, 20), 280 x 33.
+    TextField *addFieldRow(int height, int tag, const QString &placeholder);
+    void hideOverlay();
+    bool isOwnTag(int tag) const { return tag == businessTag_; }
+
+private:
+    int businessTag_;
+    int rowsBottom_ = 0;
+    QPointer<platform::ProgressOverlay> HUD;
+};

@@ -1,0 +1,3 @@
+#include "account/MoreApplicationViewController.h"
+
+MoreApplicationViewController::MoreApplicationViewController() = default;

@@ -1,0 +1,105 @@
+#include "account/PhoneFormViewController.h"
+
+#include "net/Reply.h"
+#include "net/ReplyLog.h"
+#include "platform/Device.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/Toast.h"
+#include "ui/AppDelegate.h"
+
+#include <QRegularExpression>
+
+using namespace platform;
+
+namespace {
+constexpr int kUpdatePhoneTag = 37;
+constexpr int kPhoneFieldTag = 1234;
+const QString kNoInfo = QStringLiteral("无信息");
+
+// An 11-digit number beginning 13, 15 or 18, as a whole.
+bool isPhoneNumber(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(1(3[0-9]|5[0-9]|8[0-9])\d{8})")));
+    return pattern.match(text).hasMatch();
+}
+} // namespace
+
+PhoneFormViewController::PhoneFormViewController() : AccountFormViewController(kUpdatePhoneTag) {}
+
+void PhoneFormViewController::viewDidLoad()
+{
+    loadForm();
+    if (NavigationController *nav = navigationController()) {
+        nav->setNavigationBarHidden(false);
+        const bool modern = Device::current().isSystem7OrLater();
+        nav->navigationBar()->setBackgroundImage(
+            Images::skin(modern ? QStringLiteral("%@_title_bg_ios7") : QStringLiteral("%@_title_bg")));
+        if (modern)
+            nav->navigationBar()->setTitleColor(Qt::white);
+    }
+    setTitle(isBindingMode() ? QStringLiteral("绑定手机号码") : QStringLiteral("修改手机号码"));
+    setBarItems(!isBindingMode());
+
+    phoneField_ = addFieldRow(80, kPhoneFieldTag, QStringLiteral("请输入要绑定的号码～"));
+    phoneField_->setInputMethodHints(Qt::ImhDigitsOnly);
+    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    if (user && user->phone != kNoInfo)
+        phoneField_->setText(user->phone);
+    phoneField_->setFocus();
+}
+
+void PhoneFormViewController::actionButtonClick()
+{
+    const QString phone = phoneField_->text();
+    phoneField_->clearFocus();
+    if (!isPhoneNumber(phone)) {
+        Toast::show(view(), QStringLiteral("请填写正确的手机号码"));
+        return;
+    }
+    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    requestUpdateStudentPhone(user ? user->userId : QString(), phone);
+}
+
+void PhoneFormViewController::requestUpdateStudentPhone(const QString &userId, const QString &phone)
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求更新电话"));
+    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
+        {{QStringLiteral("userId"), userId}, {QStringLiteral("phone"), phone}}, kUpdatePhoneTag,
+        sharedAs<net::NetworkModuleDelegate>());
+}
+
+void PhoneFormViewController::endPost(const QString &text, int tag)
+{
+    net::logReceived(__func__, __LINE__, text);
+    if (!isOwnTag(tag))
+        return;
+    if (net::Reply(text).success()) {
+        recivedUpdateStudentPhone();
+        return;
+    }
+    hideOverlay();
+    Toast::show(view(), QStringLiteral("更新电话失败"));
+}
+
+void PhoneFormViewController::recivedUpdateStudentPhone()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("处理更新电话"));
+    if (appDelegate && appDelegate->loginUserModel)
+        appDelegate->loginUserModel->phone = phoneField_->text();
+    goBackList(QStringLiteral("更新电话成功"));
+}
+
+void PhoneFormViewController::goBackList(const QString &message)
+{
+    if (!isBindingMode()) {
+        AccountFormViewController::goBackList(message);
+        return;
+    }
+    // Back to the list that asked for a number; no message.
+    hideOverlay();
+    if (NavigationController *nav = navigationController())
+        if (nav->topViewController() == this)
+            nav->popViewControllerAnimated(true);
+}

@@ -1,0 +1,3 @@
+#include "account/UserInfoViewController.h"
+
+UserInfoViewController::UserInfoViewController() = default;

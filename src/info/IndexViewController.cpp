@@ -1,0 +1,3 @@
+#include "info/IndexViewController.h"
+
+IndexViewController::IndexViewController() = default;

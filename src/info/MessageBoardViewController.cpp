@@ -1,0 +1,3 @@
+#include "info/MessageBoardViewController.h"
+
+MessageBoardViewController::MessageBoardViewController() = default;

@@ -1,0 +1,3 @@
+#include "info/NoticeViewController.h"
+
+NoticeViewController::NoticeViewController() = default;

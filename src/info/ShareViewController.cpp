@@ -1,0 +1,3 @@
+#include "info/ShareViewController.h"
+
+ShareViewController::ShareViewController() = default;

@@ -1,0 +1,3 @@
+#include "repair/WorkBenchViewController.h"
+
+WorkBenchViewController::WorkBenchViewController() = default;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/AlertView.h"
+
+// One-button alerts without a handler. Nothing calls them yet.
+namespace UIHelpers {
+
+inline void showAlertWithTitle(const QString &title, const QString &msg, const QString &buttonTitle)
+{
+    platform::AlertView::show(title, msg, {buttonTitle});
+}
+inline void showAlertWithTitle(const QString &title, const QString &msg)
+{
+    showAlertWithTitle(title, msg, QStringLiteral("OK"));
+}
+inline void showAlertWithTitle(const QString &title)
+{
+    showAlertWithTitle(title, QString());
+}
+
+} // namespace UIHelpers

@@ -3,6 +3,7 @@
 #include "platform/Images.h"
 #include "platform/TableView.h"
 #include "platform/View.h"
+#include "ui/SkinUtil.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -45,13 +46,6 @@ QLabel *image(QWidget *parent, const QRectF &frame, const QString &name)
     l->setPixmap(Images::named(name));
     l->setProperty("imageName", name);
     return l;
-}
-
-// The caption colour "StudentRepairViewControllerTitle" of the skin table.
-// TODO: ask the shared skin colour table once it is in the tree.
-QColor captionColourForSkin(const QString &skin)
-{
-    return skin == QLatin1String("stand") ? rgb(61, 76, 92) : rgb(84, 43, 10);
 }
 
 const QColor kOrange = rgb(227, 92, 49);
@@ -99,7 +93,8 @@ void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
     if (!labelName.isEmpty())
         image(box, QRect(110, 0, 29, 43), labelName)->setObjectName(QStringLiteral("statusLabel"));
 
-    const QColor captionColour = captionColourForSkin(Images::skinName());
+    const QColor captionColour = SkinUtil::getColorWithName(QStringLiteral("StudentRepairViewControllerTitle"), Images::skinName())
+            .value_or(kGrey);
     const auto [a, b] = linesFor(c);
     auto addLine = [&](const Line &line, int captionY, int valueY, const char *name) {
         if (line.caption.isEmpty())

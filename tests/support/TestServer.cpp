@@ -169,7 +169,13 @@ TestServer::TestServer(QObject *parent) : QObject(parent)
 
 TestServer::~TestServer()
 {
-    clear();
+    // The sockets are children of server_, which outlives the tables their
+    // handlers touch: cut them loose before the members go.
+    server_.close();
+    for (QTcpSocket *socket : server_.findChildren<QTcpSocket *>()) {
+        disconnect(socket, nullptr, this, nullptr);
+        delete socket;
+    }
 }
 
 bool TestServer::listen(quint16 port)

@@ -83,11 +83,7 @@ void AccountFormViewController::beginPost(int tag)
     if (!isOwnTag(tag))
         return;
     hideOverlay();
-    HUD = new ProgressOverlay(view());
-    HUD->setDimBackground(true);
-    HUD->setLabelText(QStringLiteral("更新中"));
-    connect(HUD, &ProgressOverlay::wasHidden, HUD, &QObject::deleteLater);
-    HUD->show(true);
+    HUD = ProgressOverlay::showOver(view(), QStringLiteral("更新中"));
 }
 
 void AccountFormViewController::hideOverlay()

@@ -150,13 +150,9 @@ void UserLoginViewController::autoLoginCheckBoxViewChangedState(CheckBoxView *bo
 void UserLoginViewController::showOverlay(const QSize &size)
 {
     QWidget *over = Window::keyWindow() ? static_cast<QWidget *>(Window::keyWindow()) : view();
-    HUD = new ProgressOverlay(over);
+    HUD = ProgressOverlay::showOver(over, QStringLiteral("正在登录..."));
     if (size.isValid())
         HUD->setOverlaySize(size);
-    HUD->setDimBackground(true);
-    HUD->setLabelText(QStringLiteral("正在登录..."));
-    connect(HUD, &ProgressOverlay::wasHidden, HUD, &QObject::deleteLater);
-    HUD->show(true);
 }
 
 void UserLoginViewController::hideOverlay()

@@ -22,6 +22,16 @@ ProgressOverlay::ProgressOverlay(QWidget *over) : QWidget(over), label_(new QLab
     });
 }
 
+ProgressOverlay *ProgressOverlay::showOver(QWidget *over, const QString &text)
+{
+    auto *overlay = new ProgressOverlay(over);
+    overlay->setDimBackground(true);
+    overlay->setLabelText(text);
+    connect(overlay, &ProgressOverlay::wasHidden, overlay, &QObject::deleteLater);
+    overlay->show(true);
+    return overlay;
+}
+
 void ProgressOverlay::setDimBackground(bool dim)
 {
     dim_ = dim;
@@ -41,7 +51,6 @@ void ProgressOverlay::setOverlaySize(const QSize &size)
 void ProgressOverlay::show(bool animated)
 {
     showing_ = true;
-    label_->setGeometry(0, height() / 2 + 24, width(), 24);
     spin_.start();
     QWidget::show();
     raise();
@@ -79,6 +88,11 @@ void ProgressOverlay::finishHiding()
     QWidget::hide();
     setGraphicsEffect(nullptr);
     emit wasHidden(this);
+}
+
+void ProgressOverlay::resizeEvent(QResizeEvent *)
+{
+    label_->setGeometry(0, height() / 2 + 24, width(), 24);
 }
 
 void ProgressOverlay::paintEvent(QPaintEvent *)

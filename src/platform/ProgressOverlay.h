@@ -16,6 +16,10 @@ class ProgressOverlay : public QWidget {
 public:
     explicit ProgressOverlay(QWidget *over);
 
+    // The usual overlay of a request: dimmed, shown animated over the view,
+    // and deleted once it has finished hiding.
+    static ProgressOverlay *showOver(QWidget *over, const QString &text);
+
     void setDimBackground(bool dim);
     void setLabelText(const QString &text);
     QString labelText() const { return label_->text(); }
@@ -33,6 +37,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
     void fade(double from, double to, std::function<void()> done);

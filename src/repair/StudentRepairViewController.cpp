@@ -318,11 +318,7 @@ void StudentRepairViewController::showOverlay(int g)
         return;
     if (group.HUD)
         group.HUD->hide(false); // a kind change replaces a load still showing
-    group.HUD = new ProgressOverlay(group.backView);
-    group.HUD->setDimBackground(true);
-    group.HUD->setLabelText(QStringLiteral("Tavi正在努力加载中"));
-    connect(group.HUD, &ProgressOverlay::wasHidden, group.HUD, &QObject::deleteLater);
-    group.HUD->show(true);
+    group.HUD = ProgressOverlay::showOver(group.backView, QStringLiteral("Tavi正在努力加载中"));
 }
 
 void StudentRepairViewController::hideOverlay(int g)

@@ -1,4 +1,5 @@
 #include "app/Screens.h"
+#include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/Edition.h"
 #include "ui/AppDelegate.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(server))
         platform::Edition::current().setServerBaseURL(parser.value(server));
 
+    platform::Application::instance().followSystemState();
     registerScreens();
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();

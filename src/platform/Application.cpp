@@ -1,6 +1,9 @@
 #include "platform/Application.h"
 
 #include "platform/Log.h"
+#include "platform/StatsClient.h"
+
+#include <QGuiApplication>
 
 #include <QDesktopServices>
 
@@ -22,7 +25,21 @@ Application::Application()
 
 void Application::setState(State state)
 {
+    const State previous = state_;
     state_ = state;
+    if (state == State::Background && previous != State::Background)
+        StatsClient::instance().applicationDidEnterBackground();
+    else if (previous == State::Background && state != State::Background)
+        StatsClient::instance().applicationWillEnterForeground();
+}
+
+void Application::followSystemState()
+{
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        setState(s == Qt::ApplicationActive     ? State::Active
+                 : s == Qt::ApplicationInactive ? State::Inactive
+                                                : State::Background);
+    });
 }
 
 void Application::setBadgeNumber(int badge)

@@ -16,7 +16,10 @@ public:
     static Application &instance();
 
     State state() const { return state_; }
+    // Going to the background and back is told to the statistics client.
     void setState(State state);
+    // Follows the desktop's application state (focus, minimising).
+    void followSystemState();
     bool isActive() const { return state_ == State::Active; }
 
     int badgeNumber() const { return badge_; }

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Device.h"
+#include "platform/Edition.h"
 
 #include <QChildEvent>
 #include <QPainter>
@@ -47,7 +48,13 @@ Window::Window() : statusBar_(new StatusBar(this))
 {
     const Device &d = Device::current();
     setFixedSize(d.screenWidth, d.screenHeight);
-    setWindowTitle(QStringLiteral("Tarvex"));
+    // The application icon's badge shows in the window title.
+    auto showBadge = [this](int badge) {
+        const QString name = Edition::current().displayName;
+        setWindowTitle(badge > 0 ? QStringLiteral("%1 (%2)").arg(name).arg(badge) : name);
+    };
+    showBadge(Application::instance().badgeNumber());
+    connect(&Application::instance(), &Application::badgeNumberChanged, this, showBadge);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);

@@ -16,6 +16,7 @@
 #include "platform/ProgressOverlay.h"
 #include "platform/PushClient.h"
 #include "platform/ScrollView.h"
+#include "platform/StatsClient.h"
 #include "platform/Toast.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -459,6 +460,26 @@ private slots:
                 QVERIFY2(!line.contains(secret), qPrintable(line));
         }
         QVERIFY(!logLines.filter(QStringLiteral("收到数据")).isEmpty());
+    }
+
+    void statisticsReports()
+    {
+        StatsClient &stats = StatsClient::instance();
+        stats.clearReports();
+        launchLater();
+        QCOMPARE(stats.appKey(), QStringLiteral("4c1d0a57e6"));
+        QCOMPARE(stats.channel(), QStringLiteral("WEB"));
+        QCOMPARE(stats.reports(), (QStringList{"launch", "begin:登陆"}));
+
+        // A report goes out on return to the foreground after 30 s away, not sooner.
+        const QDateTime t0 = QDateTime::currentDateTime();
+        stats.clearReports();
+        stats.applicationDidEnterBackground(t0);
+        stats.applicationWillEnterForeground(t0.addSecs(29));
+        QVERIFY(stats.reports().isEmpty());
+        stats.applicationDidEnterBackground(t0);
+        stats.applicationWillEnterForeground(t0.addSecs(30));
+        QCOMPARE(stats.reports(), QStringList{"launch"});
     }
 
     void customPushMessages()

@@ -205,7 +205,8 @@ QWidget *NavigationController::makeBackButton()
 {
     auto *button = new QPushButton(QStringLiteral("返回"));
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("color: white; border: none; font-size: 16px;"));
+    button->setStyleSheet(QStringLiteral("color: %1; border: none; font-size: 16px;")
+                              .arg(bar_->titleColor().name()));
     connect(button, &QPushButton::clicked, this, [this] { popViewControllerAnimated(true); });
     return button;
 }

@@ -26,6 +26,7 @@ public:
 
     void setBackgroundImage(const QPixmap &image);
     void setTitleColor(const QColor &color);
+    QColor titleColor() const { return title_->palette().color(QPalette::WindowText); }
     QString titleText() const { return title_->text(); }
 
     // Lays out the title and the items of the top screen.

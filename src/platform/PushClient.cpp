@@ -15,7 +15,6 @@ const QString PushClient::kNetworkDidClose = QStringLiteral("PushNetworkDidClose
 const QString PushClient::kNetworkDidRegister = QStringLiteral("PushNetworkDidRegister");
 const QString PushClient::kNetworkDidLogin = QStringLiteral("PushNetworkDidLogin");
 const QString PushClient::kNetworkDidReceiveMessage = QStringLiteral("PushNetworkDidReceiveMessage");
-const QString PushClient::kNetworkDidLogout = QStringLiteral("PushNetworkDidLogout");
 
 PushClient &PushClient::instance()
 {

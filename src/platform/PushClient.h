@@ -18,7 +18,6 @@ public:
     static const QString kNetworkDidRegister;
     static const QString kNetworkDidLogin;
     static const QString kNetworkDidReceiveMessage;
-    static const QString kNetworkDidLogout; // posted, but nobody listens
 
     enum Type { Badge = 1, Sound = 2, Alert = 4 };
 

@@ -348,8 +348,7 @@ private slots:
 
     void deadServerShowsConnectionAlert()
     {
-        const QString base = Edition::current().serverBaseURL;
-        Edition::current().setServerBaseURL(QStringLiteral("http://127.0.0.1:1/RepairServer"));
+        testsupport::DeadServer dead;
         launchLater();
         typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
         QTRY_VERIFY(currentAlert());
@@ -359,7 +358,6 @@ private slots:
         QTRY_VERIFY(!app->window->findChild<ProgressOverlay *>());
         QVERIFY(!Defaults::standard().contains(QStringLiteral("username")));
         QVERIFY(logLines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
-        Edition::current().setServerBaseURL(base);
     }
 
     void emptyFieldsAskForInput_data()

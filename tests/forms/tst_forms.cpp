@@ -13,6 +13,7 @@
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
+#include <optional>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -228,8 +229,7 @@ private slots:
     void transportFailureKeepsTheForm()
     {
         QFETCH(bool, phone);
-        const QString base = Edition::current().serverBaseURL;
-        Edition::current().setServerBaseURL(QStringLiteral("http://127.0.0.1:1/RepairServer"));
+        std::optional<testsupport::DeadServer> dead(std::in_place);
         std::shared_ptr<ViewController> form;
         if (phone) {
             auto f = openForm<PhoneFormViewController>();
@@ -242,7 +242,7 @@ private slots:
         }
         tapOk(form.get());
         QTRY_VERIFY(currentAlert());
-        Edition::current().setServerBaseURL(base);
+        dead.reset();
         QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
         QVERIFY(!overlayShown(form.get(), QStringLiteral("更新中")));
         QCOMPARE(stack->topViewController(), form.get());

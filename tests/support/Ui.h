@@ -3,6 +3,7 @@
 // Helpers for screen tests: find what the user sees and act as a user would.
 
 #include "platform/AlertView.h"
+#include "platform/Edition.h"
 #include "platform/Toast.h"
 
 #include <QApplication>
@@ -54,5 +55,22 @@ inline QRect frameIn(const QWidget *w, const QWidget *ancestor)
 {
     return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size());
 }
+
+// Points the client at a port where nothing listens for as long as it
+// lives, so every request fails like a dead server; restores the URL even
+// when a check fails on the way.
+class DeadServer {
+public:
+    DeadServer() : base_(platform::Edition::current().serverBaseURL)
+    {
+        platform::Edition::current().setServerBaseURL(QStringLiteral("http://127.0.0.1:1/RepairServer"));
+    }
+    ~DeadServer() { platform::Edition::current().setServerBaseURL(base_); }
+    DeadServer(const DeadServer &) = delete;
+    DeadServer &operator=(const DeadServer &) = delete;
+
+private:
+    QString base_;
+};
 
 } // namespace testsupport

@@ -315,10 +315,15 @@ ScriptedReply TestServer::replyFor(const QString &path)
     auto it = scripts_.find(path);
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
-    if (!sampleDir_.isEmpty()) {
+    if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
         QFile file(sampleDir_ + path + QStringLiteral(".json"));
-        if (!path.contains(QStringLiteral("..")) && file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly))
             return ScriptedReply::json(file.readAll());
+        // Pictures that sample replies point at, served as they are.
+        QFile picture(sampleDir_ + path);
+        const bool png = path.endsWith(QStringLiteral(".png"));
+        if ((png || path.endsWith(QStringLiteral(".jpg"))) && picture.open(QIODevice::ReadOnly))
+            return ScriptedReply::text(200, png ? "image/png" : "image/jpeg", picture.readAll());
     }
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
 }

@@ -1,5 +1,6 @@
 // Answers the client from a directory of sample replies, one file per
-// endpoint path: DIR/userLogin/login.action.json for "/userLogin/login.action".
+// endpoint path: DIR/userLogin/login.action.json for "/userLogin/login.action",
+// and the pictures they name: DIR/upload/banner.png for "/upload/banner.png".
 #include "support/TestServer.h"
 
 #include <QCommandLineParser>

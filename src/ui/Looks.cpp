@@ -1,6 +1,8 @@
 #include "ui/Looks.h"
 
+#include "platform/Device.h"
 #include "platform/Images.h"
+#include "platform/NavigationController.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -43,6 +45,20 @@ QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name)
     l->setPixmap(platform::Images::named(name));
     l->setProperty("imageName", name);
     return l;
+}
+
+void showSkinBar(platform::NavigationController *nav)
+{
+    if (!nav)
+        return;
+    using platform::Images::skin;
+    nav->setNavigationBarHidden(false);
+    if (platform::Device::current().isSystem7OrLater()) {
+        nav->navigationBar()->setBackgroundImage(skin(QStringLiteral("%@_title_bg_ios7")));
+        nav->navigationBar()->setTitleColor(Qt::white);
+    } else {
+        nav->navigationBar()->setBackgroundImage(skin(QStringLiteral("%@_title_bg")));
+    }
 }
 
 } // namespace looks

@@ -9,6 +9,9 @@
 
 class QLabel;
 class QWidget;
+namespace platform {
+class NavigationController;
+}
 
 // The looks that screens share and the skin colour table does not hold:
 // metrics, colours, text styles, the overlay texts, and the small view
@@ -65,5 +68,9 @@ QLabel *plainLabel(QWidget *parent, const QRect &frame, const QString &text, con
 QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name);
 // Sets a widget's text colour through its palette.
 void setTextColour(QWidget *widget, const QColor &colour);
+
+// Shows the stack's bar in the skin's chrome: "%@_title_bg_ios7" with white
+// titles on system 7 and later, "%@_title_bg" before. Null does nothing.
+void showSkinBar(platform::NavigationController *nav);
 
 } // namespace looks

@@ -1,5 +1,6 @@
 #include "info/IndexFeed.h"
 
+#include "info/WebImage.h"
 #include "platform/JsonReader.h"
 
 #include <QJsonArray>
@@ -61,13 +62,6 @@ Content content(const QJsonObject &data)
     for (const QJsonValue &v : list)
         c.entries.append(entry(v));
     return c;
-}
-
-bool isWebImageURL(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QString iconImageName(const QString &iconName)

@@ -49,10 +49,6 @@ struct Content {
 };
 Content content(const QJsonObject &data);
 
-// Only web addresses load: a server-named file: or resource address would
-// read the device's own files.
-bool isWebImageURL(const QUrl &url);
-
 // The application image an entry names, or empty when the name could reach
 // outside the application's own images.
 QString iconImageName(const QString &iconName);

@@ -1,0 +1,346 @@
+// The home feed on its tab after signing in, against the loopback server:
+// what it shows, what a tap on each entry opens, and when it reloads.
+
+#include "info/IndexViewController.h"
+#include "platform/AsyncImageView.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/TableView.h"
+#include "platform/Toast.h"
+#include "support/AppSession.h"
+#include "support/TestServer.h"
+#include "support/Ui.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace platform;
+using testsupport::ScriptedReply;
+using testsupport::currentAlert;
+using testsupport::frameIn;
+using testsupport::tap;
+
+namespace {
+const QString kFeed = QStringLiteral("/indexContent/getIndexContentList.action");
+
+QByteArray png(const QColor &colour)
+{
+    QImage image(32, 17, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QJsonObject order(int id, const QString &status, const QString &title = QStringLiteral("维修中"))
+{
+    return {{"type", "1"},          {"indexMessageId", id},   {"messageId", QStringLiteral("2014%1").arg(id)},
+            {"repairStatus", status}, {"formType", "2"},     {"iconName", "index_repair"},
+            {"title", title},        {"content", "李师傅已受理：窗户把手"}};
+}
+QJsonObject textEntry(const QString &type, int id, const QString &title)
+{
+    return {{"type", type}, {"indexMessageId", QString::number(id)}, {"messageId", QString::number(id * 10)},
+            {"title", title}, {"content", "内容"}};
+}
+
+QByteArray feed(const QJsonArray &images, const QJsonArray &entries)
+{
+    return QJsonDocument(QJsonObject{{"data", QJsonObject{{"imageList", images}, {"messageList", entries}}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// A screen pushed over the feed, so that popping it shows the feed again.
+class CoverScreen : public ViewController {};
+} // namespace
+
+class IndexTest : public QObject {
+    Q_OBJECT
+
+private:
+    testsupport::TestServer server;
+    testsupport::AppSession session;
+    QStringList logLines;
+    NavigationController *stack = nullptr;
+    std::shared_ptr<IndexViewController> feedScreen;
+
+    QString imageUrl(const QString &name) const { return server.baseUrl() + "/upload/" + name; }
+    QJsonArray banners(const QStringList &names) const
+    {
+        QJsonArray list;
+        for (const QString &n : names)
+            list.append(QJsonObject{{"url", imageUrl(n)}});
+        return list;
+    }
+
+    // A new device of this screen height; the server's replies are
+    // scripted after this.
+    void newDevice(const QString &device = QStringLiteral("4"))
+    {
+        session.begin();
+        Device::current().setKind(device);
+    }
+    // Signs in with the feed as the first tab.
+    void openFeed()
+    {
+        Defaults::standard().setBool(QStringLiteral("firstLaunch"), true);
+        session.launch();
+        auto main = session.openMain({"index_message", "applicant_repair_all", "notice"});
+        stack = main->mainTabBarController->selectedViewController();
+        feedScreen = std::dynamic_pointer_cast<IndexViewController>(stack->viewControllers().first());
+        QVERIFY(feedScreen);
+        QVERIFY(server.waitForRequest(kFeed));
+    }
+
+    QWidget *window() const { return session.app->window.get(); }
+    bool overlayShown() const
+    {
+        for (ProgressOverlay *o : feedScreen->view()->findChildren<ProgressOverlay *>())
+            if (o->isShowing())
+                return true;
+        return false;
+    }
+    int feedPosts() const
+    {
+        return int(logLines.filter(QRegularExpression(QStringLiteral("^requestIndexList \\d+ 请求首页列表$"))).size());
+    }
+    // Shows another screen over the feed and comes back to it.
+    void coverAndReturn(const std::function<void()> &whileCovered = {})
+    {
+        stack->pushViewController(std::make_shared<CoverScreen>(), false);
+        QVERIFY(!feedScreen->isVisible());
+        if (whileCovered)
+            whileCovered();
+        stack->popViewControllerAnimated(false);
+        QVERIFY(feedScreen->isVisible());
+    }
+    static QStringList labelTexts(TableViewCell *cell)
+    {
+        QStringList texts;
+        for (QLabel *l : cell->contentView()->findChildren<QLabel *>())
+            if (l->pixmap().isNull())
+                texts << l->text();
+        return texts;
+    }
+    static QLabel *labelWithText(TableViewCell *cell, const QString &text)
+    {
+        for (QLabel *l : cell->contentView()->findChildren<QLabel *>())
+            if (l->text() == text)
+                return l;
+        return nullptr;
+    }
+    static QStringList imageNames(TableViewCell *cell)
+    {
+        QStringList names;
+        for (QLabel *l : cell->contentView()->findChildren<QLabel *>())
+            if (l->property("imageName").isValid())
+                names << l->property("imageName").toString();
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(session.prepare(server));
+        setLogSink([this](const QString &line) { logLines << line; });
+    }
+    void init()
+    {
+        logLines.clear();
+        AsyncImageView::clearCache();
+        newDevice();
+    }
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            qInfo().noquote() << logLines.join('\n');
+        if (auto *alert = currentAlert())
+            alert->pressButton(0);
+        feedScreen.reset();
+        stack = nullptr;
+        session.stop();
+        Device::current().setKind(QStringLiteral("4"));
+    }
+
+    void showsBannerAndEntries()
+    {
+        server.setReply("/upload/a.png", ScriptedReply::text(200, "image/png", png(Qt::red)));
+        server.setReply("/upload/b.png", ScriptedReply::text(200, "image/png", png(Qt::blue)));
+        server.setReply(kFeed, ScriptedReply::json(feed(banners({"a.png", "b.png"}),
+                                                        {order(12, "2"), textEntry("2", 13, "留言有了新回复"),
+                                                         textEntry("3", 14, "停水通知"), QJsonObject{{"type", "4"}}}))
+                                   .withDelay(100));
+        openFeed();
+        QVERIFY(overlayShown());
+        QCOMPARE(server.lastRequest(kFeed).formFields(),
+                 (QList<QPair<QString, QString>>{{"userId", "1001"}, {"start", "0"}, {"limit", "5"}}));
+        QCOMPARE(stack->navigationBar()->titleText(), QStringLiteral("Tarvex"));
+
+        TableView *table = feedScreen->tableView;
+        QTRY_COMPARE(table->numberOfRows(), 4);
+        QTRY_VERIFY(!overlayShown());
+        // Only the first banner picture is shown.
+        QTRY_VERIFY(!feedScreen->imageView->image().isNull());
+        QCOMPARE(feedScreen->imageView->imageURL(), QUrl(imageUrl("a.png")));
+        QCOMPARE(feedScreen->imageView->image().toImage().pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(server.requestCount("/upload/b.png"), 0);
+
+        QCOMPARE(frameIn(feedScreen->imageView, feedScreen->view()), QRect(0, 0, 320, 170));
+        QCOMPARE(frameIn(feedScreen->repairButton, feedScreen->view()), QRect(11, 568 - 184, 47, 47));
+        const QList<int> heights{53, 62, 62, 100};
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(table->rectForRow(row).height(), heights[row]);
+
+        // Order row: icon, orange title as wide as its text, content to the arrow.
+        TableViewCell *orderRow = table->cellForRowAt(0);
+        QVERIFY(orderRow);
+        QCOMPARE(imageNames(orderRow), (QStringList{"index_repair", "new_icon_12"}));
+        QLabel *title = labelWithText(orderRow, QStringLiteral("维修中"));
+        QVERIFY(title);
+        QCOMPARE(title->geometry(), QRect(37, 19, title->fontMetrics().horizontalAdvance(title->text()), 14));
+        QCOMPARE(title->palette().color(QPalette::WindowText), QColor(227, 92, 49));
+        QLabel *content = labelWithText(orderRow, QStringLiteral("李师傅已受理：窗户把手"));
+        QVERIFY(content);
+        QCOMPARE(content->geometry().left(), title->geometry().right() + 1 + 5);
+        QCOMPARE(content->geometry().right() + 1, 283);
+        QCOMPARE(content->textFormat(), Qt::PlainText);
+
+        TableViewCell *threadRow = table->cellForRowAt(1);
+        QCOMPARE(labelTexts(threadRow), (QStringList{"留言有了新回复", "内容"}));
+        QCOMPARE(labelWithText(threadRow, QStringLiteral("留言有了新回复"))->geometry(), QRect(37, 10, 246, 14));
+        QCOMPARE(imageNames(threadRow), QStringList{"new_icon_12"});
+        QCOMPARE(labelTexts(table->cellForRowAt(2)).first(), QStringLiteral("停水通知"));
+        // Any other type: an empty row.
+        QVERIFY(table->cellForRowAt(3)->contentView()->findChildren<QWidget *>().isEmpty());
+    }
+
+    void serverNamedNamesStayInside()
+    {
+        QJsonObject bad = order(1, "1");
+        bad["iconName"] = "../edition";
+        server.setJson(kFeed, feed(QJsonArray{QJsonObject{{"url", "file:///etc/hostname"}}}, {bad}));
+        openFeed();
+        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 1);
+        QCOMPARE(imageNames(feedScreen->tableView->cellForRowAt(0)), QStringList{"new_icon_12"});
+        QVERIFY(feedScreen->imageView->imageURL().isEmpty());
+    }
+
+    // A later reply with data replaces what the feed shows, a reply without
+    // data changes nothing but a toast.
+    void laterReplies_data()
+    {
+        QTest::addColumn<QByteArray>("later");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no data") << QByteArray(R"({"success":false})") << 2 << "a.png" << "获取数据失败";
+        QTest::newRow("data null") << QByteArray(R"({"data":null})") << 2 << "a.png" << "获取数据失败";
+        QTest::newRow("not JSON") << QByteArray("<html>") << 2 << "a.png" << "获取数据失败";
+        QTest::newRow("no entry list") << QByteArray(R"({"data":{"imageList":[]}})") << 0 << "a.png" << "";
+        QTest::newRow("empty entry list") << QByteArray(R"({"data":{"messageList":[]}})") << 0 << "a.png" << "";
+    }
+    void laterReplies()
+    {
+        QFETCH(QByteArray, later);
+        QFETCH(int, rows);
+        QFETCH(QString, banner);
+        QFETCH(QString, toast);
+        server.setReply("/upload/a.png", ScriptedReply::text(200, "image/png", png(Qt::red)));
+        server.queueReply(kFeed, ScriptedReply::json(feed(banners({"a.png"}), {order(1, "1"), order(2, "3")})));
+        server.queueReply(kFeed, ScriptedReply::text(200, "application/json", later));
+        openFeed();
+        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 2);
+        QTRY_VERIFY(!feedScreen->imageView->image().isNull());
+
+        feedScreen->setRefresh(true);
+        coverAndReturn();
+        QVERIFY(server.waitForRequests(kFeed, 2));
+        if (!toast.isEmpty())
+            QTRY_VERIFY(testsupport::toastTexts().contains(toast));
+        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), rows);
+        QCOMPARE(feedScreen->tableView->visibleCells().size(), rows);
+        QCOMPARE(feedScreen->imageView->imageURL(), QUrl(imageUrl(banner)));
+        QVERIFY(!feedScreen->imageView->image().isNull());
+    }
+
+    void connectionFailure()
+    {
+        {
+            testsupport::DeadServer dead;
+            Defaults::standard().setBool(QStringLiteral("firstLaunch"), true);
+            session.launch();
+            auto main = session.openMain({"index_message"});
+            stack = main->mainTabBarController->selectedViewController();
+            feedScreen = std::dynamic_pointer_cast<IndexViewController>(stack->viewControllers().first());
+            QTRY_VERIFY(currentAlert());
+        }
+        QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
+        QCOMPARE(currentAlert()->message(), QStringLiteral("您所在地的网络信号微弱，Tavi无法连接到服务（＋﹏＋）"));
+        QTRY_VERIFY(!overlayShown());
+        QCOMPARE(feedScreen->tableView->numberOfRows(), 0);
+        QVERIFY(logLines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
+    }
+
+    // Raised twice while hidden, the flag still gives one reload, without
+    // the overlay; shown again without it, the feed asks nothing.
+    void reloadsOnceWhenShownAgain()
+    {
+        server.setJson(kFeed, feed({}, {order(1, "1")}));
+        openFeed();
+        QTRY_VERIFY(!overlayShown());
+        QCOMPARE(feedPosts(), 1);
+
+        coverAndReturn([this] {
+            feedScreen->setRefresh(true);
+            feedScreen->setRefresh(true);
+        });
+        QCOMPARE(feedPosts(), 2);
+        QVERIFY(!overlayShown());
+        QVERIFY(!feedScreen->refresh());
+        QVERIFY(server.waitForRequests(kFeed, 2));
+
+        coverAndReturn();
+        QCOMPARE(feedPosts(), 2);
+    }
+
+    void lastEntryReachableOnSmallScreen()
+    {
+        newDevice(QStringLiteral("3.5"));
+        QJsonArray entries;
+        for (int i = 0; i < 5; ++i)
+            entries.append(textEntry("3", 20 + i, QStringLiteral("通知%1").arg(i)));
+        server.setJson(kFeed, feed({}, entries));
+        openFeed();
+        TableView *table = feedScreen->tableView;
+        QTRY_COMPARE(table->numberOfRows(), 5);
+        QTRY_VERIFY(!overlayShown());
+
+        const int tabBarTop = 480 - 50;
+        const QRect f = frameIn(table, window());
+        QCOMPARE(f, QRect(0, 64 + 170, 320, tabBarTop - 64 - 170));
+        QWindow *w = window()->windowHandle();
+        for (int i = 0; i < 10 && table->contentOffset().y() < table->maximumOffset().y(); ++i) {
+            const QPoint from(160, f.bottom() - 10), to(160, f.top() + 10);
+            QTest::mousePress(w, Qt::LeftButton, {}, from);
+            for (int s = 1; s <= 10; ++s)
+                QTest::mouseMove(w, from + (to - from) * s / 10, 20);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, to, 20);
+        }
+        QTRY_VERIFY(table->cellForRowAt(4));
+        const QRect last = frameIn(table->cellForRowAt(4), window());
+        QVERIFY2(last.top() >= f.top() && last.bottom() < tabBarTop,
+                 qPrintable(QStringLiteral("%1..%2").arg(last.top()).arg(last.bottom())));
+    }
+};
+
+QTEST_MAIN(IndexTest)
+#include "tst_index.moc"

@@ -2,6 +2,7 @@
 
 #include "info/WebImage.h"
 #include "platform/JsonReader.h"
+#include "repair/RepairFormRecord.h"
 
 #include <QJsonArray>
 
@@ -76,11 +77,11 @@ OrderOpening orderOpening(const Entry &order)
 {
     OrderOpening o;
     if (order.repairStatus == QLatin1String("2")) {
-        o.repairGroup = QStringLiteral("2");
+        o.repairGroup = RepairForm::kInProgress;
     } else if (order.repairStatus == QLatin1String("3") || order.repairStatus == QLatin1String("6")) {
         o.actionShow = true;
         o.repairType = order.formType;
-        o.repairGroup = QStringLiteral("3");
+        o.repairGroup = RepairForm::kFinished;
     }
     return o;
 }

@@ -1,6 +1,5 @@
 // Answers the client from a directory of sample replies, one file per
-// endpoint path: DIR/userLogin/login.action.json for "/userLogin/login.action",
-// and the pictures they name: DIR/upload/banner.png for "/upload/banner.png".
+// endpoint path: DIR/userLogin/login.action.json for "/userLogin/login.action".
 #include "support/TestServer.h"
 
 #include <QCommandLineParser>

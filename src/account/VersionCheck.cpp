@@ -22,7 +22,7 @@ VersionCheck VersionCheck::fromReply(const net::Reply &reply)
     return check;
 }
 
-std::optional<QUrl> VersionCheck::updateAddress() const
+std::optional<QUrl> VersionCheck::updateAddress(const QString &url)
 {
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme();

@@ -29,8 +29,8 @@ struct VersionCheck {
 
     static VersionCheck fromReply(const net::Reply &reply);
 
-    // The address to open for `url`: only a well-formed http or https URL
-    // with a host; anything else (file:, javascript:, tel:, a bare word)
-    // gives none, since the address comes from outside.
-    std::optional<QUrl> updateAddress() const;
+    // The address to open for an update address from the server: only a
+    // well-formed http or https URL with a host; anything else (file:,
+    // javascript:, tel:, a bare word) gives none.
+    static std::optional<QUrl> updateAddress(const QString &url);
 };

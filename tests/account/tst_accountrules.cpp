@@ -107,10 +107,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(QString, opened);
-        VersionCheck check;
-        check.outcome = VersionCheck::Outcome::Update;
-        check.url = url;
-        const std::optional<QUrl> address = check.updateAddress();
+        const std::optional<QUrl> address = VersionCheck::updateAddress(url);
         QCOMPARE(address ? address->toString(QUrl::FullyEncoded) : QString(), opened);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
+#include "ui/Opener.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -14,7 +15,8 @@ class AppDelegate;
 // It sends no request; every row is read from the user record when built.
 class UserInfoViewController : public platform::ViewController,
                                public platform::TableViewDataSource,
-                               public platform::TableViewDelegate {
+                               public platform::TableViewDelegate,
+                               public ui::Refreshable {
     Q_OBJECT
 public:
     UserInfoViewController();
@@ -28,7 +30,7 @@ public:
     // Set by the phone and password forms after a successful change; the
     // page reloads its rows whenever it is shown again while it is set.
     bool refresh() const { return refresh_; }
-    void setRefresh(bool refresh) { refresh_ = refresh; }
+    void setRefresh(bool refresh) override { refresh_ = refresh; }
 
     platform::TableView *tableView() const { return tableView_; }
 

@@ -50,8 +50,8 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(testsupport::AppSession::prepare(server)); }
-    void init() { session.start(server); }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
+    void init() { session.start(); }
     void cleanup()
     {
         if (auto *alert = testsupport::currentAlert())

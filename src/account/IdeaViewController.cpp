@@ -1,9 +1,7 @@
 #include "account/IdeaViewController.h"
 
 #include "account/SuggestionFields.h"
-#include "net/Reply.h"
 #include "net/ReplyLog.h"
-#include "platform/AlertView.h"
 #include "platform/Device.h"
 #include "platform/ImageBarButton.h"
 #include "platform/Images.h"
@@ -11,6 +9,7 @@
 #include "platform/Toast.h"
 #include "platform/View.h"
 #include "ui/AppDelegate.h"
+#include "ui/Looks.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,15 +17,8 @@
 using namespace platform;
 
 namespace {
-constexpr int kSuggestionTag = 43;
 const QString kTip = QStringLiteral("欢迎您反馈意见和问题，这将会是Tavi进步的动力~");
-
-QFont systemFont(int size)
-{
-    QFont f;
-    f.setPixelSize(size);
-    return f;
-}
+const QColor kTipColour = platform::rgb(180, 180, 180);
 } // namespace
 
 IdeaViewController::IdeaViewController() = default;
@@ -47,36 +39,27 @@ void IdeaViewController::viewDidLoad()
     navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(ok)};
     updateNavigationItem();
 
-    const QPixmap input = Images::skin(QStringLiteral("%@_input_txt"));
-    contactField_ = new TextField(QRect(20, 20, 280, 33), v);
-    setViewTag(contactField_, 12003);
-    contactField_->setPlaceholderText(QStringLiteral("您的手机号或是电子邮件地址"));
-    contactField_->setFont(systemFont(13));
-    contactField_->setStyleSheet(QStringLiteral("color: rgb(99, 99, 99);"));
-    contactField_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    contactField_->setBackgroundImage(Images::stretched(input, contactField_->size(), QMargins(10, 10, 10, 10)));
+    contactField_ = looks::formField(v, QRect(20, 20, 280, 33), 12003, QStringLiteral("您的手机号或是电子邮件地址"));
 
     auto *box = new QLabel(v);
     box->setObjectName(QStringLiteral("contentBox"));
     box->setGeometry(20, 65, 280, 100);
-    box->setPixmap(Images::stretched(input, box->size(), QMargins(10, 10, 10, 10)));
+    box->setPixmap(looks::inputBackground(box->size()));
 
     contentView_ = new QPlainTextEdit(box);
     setViewTag(contentView_, 12002);
     contentView_->setGeometry(5, 5, 270, 90);
     contentView_->setFrameShape(QFrame::NoFrame);
-    contentView_->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: transparent; color: rgb(99, 99, 99); }"));
-    contentView_->setFont(systemFont(13));
+    contentView_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
+                                    .arg(looks::kFieldText.colour.name()));
+    contentView_->setFont(looks::kFieldText.font());
     contentView_->installEventFilter(this);
     connect(contentView_, &QPlainTextEdit::textChanged, this, &IdeaViewController::textViewDidChange);
 
-    contentTipLabel_ = new QLabel(box);
+    contentTipLabel_ = looks::plainLabel(box, QRect(12, 15, 250, 32), QString(),
+                                         looks::TextStyle{13}.coloured(kTipColour));
     setViewTag(contentTipLabel_, 12004);
-    contentTipLabel_->setGeometry(12, 15, 250, 32);
     contentTipLabel_->setWordWrap(true);
-    contentTipLabel_->setFont(systemFont(13));
-    contentTipLabel_->setStyleSheet(QStringLiteral("color: rgb(180, 180, 180); background: transparent;"));
     // The hint lies over the text view; taps go through to it.
     contentTipLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     contentTipLabel_->setText(kTip);
@@ -137,54 +120,24 @@ void IdeaViewController::actionButtonClick()
 void IdeaViewController::requestSuggestion()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求添加意见"));
-    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
-        suggestion::fields(contactField_->text(), contentView_->toPlainText(), Device::current()), kSuggestionTag,
-        sharedAs<net::NetworkModuleDelegate>());
+    ui::RequestOptions options;
+    options.overlayOver = view();
+    options.overlayText = looks::kSubmittingText;
+    options.onFailure = [this] { subing = false; }; // the texts stay for another try
+    requests_.post(net::Tag::AppFeedback,
+                   suggestion::fields(contactField_->text(), contentView_->toPlainText(), Device::current()),
+                   [this](const net::Reply &reply) { recivedSuggestion(reply); }, options);
 }
 
-void IdeaViewController::beginPost(int tag)
+void IdeaViewController::recivedSuggestion(const net::Reply &reply)
 {
-    if (tag != kSuggestionTag)
-        return;
-    hideOverlay();
-    HUD = ProgressOverlay::showOver(view(), QStringLiteral("提交中"));
-}
-
-void IdeaViewController::hideOverlay()
-{
-    if (HUD)
-        HUD->hide(true);
-}
-
-void IdeaViewController::endPost(const QString &text, int tag)
-{
-    net::logReceived(__func__, __LINE__, text);
-    if (tag != kSuggestionTag)
-        return;
-    if (net::Reply(text).success()) {
-        recivedSuggestion();
+    if (!reply.success()) {
+        Toast::show(view(), QStringLiteral("提交失败"));
+        subing = false;
         return;
     }
-    hideOverlay();
-    Toast::show(view(), QStringLiteral("提交失败"));
-    subing = false;
-}
-
-void IdeaViewController::recivedSuggestion()
-{
     net::logStep(__func__, __LINE__, QStringLiteral("处理提交意见"));
-    hideOverlay();
     cancel();
     if (ViewControllerPtr menu = moreApplicationViewController.lock())
         Toast::show(menu->view(), QStringLiteral("提交成功"));
-}
-
-void IdeaViewController::errorPost(const QString &, int tag)
-{
-    net::logFailure(__func__);
-    showConnectionAlert();
-    if (tag != kSuggestionTag)
-        return;
-    hideOverlay();
-    subing = false;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "net/NetworkModule.h"
-#include "platform/ProgressOverlay.h"
 #include "platform/ViewController.h"
+#include "ui/Requests.h"
 #include "ui/TextField.h"
 
 #include <QPlainTextEdit>
@@ -15,7 +14,7 @@ class QLabel;
 
 // The app-feedback form (tag 43): an optional contact, the feedback text,
 // and the device and build description. One submission at a time.
-class IdeaViewController : public platform::ViewController, public net::NetworkModuleDelegate {
+class IdeaViewController : public platform::ViewController {
     Q_OBJECT
 public:
     IdeaViewController();
@@ -33,11 +32,7 @@ public:
     void cancel();
     void resignKeyboard();
     void requestSuggestion();
-    void recivedSuggestion();
-
-    void beginPost(int tag) override;
-    void endPost(const QString &text, int tag) override;
-    void errorPost(const QString &error, int tag) override;
+    void recivedSuggestion(const net::Reply &reply);
 
 protected:
     void viewDidLoad() override;
@@ -45,12 +40,11 @@ protected:
 
 private:
     void textViewDidChange();
-    void hideOverlay();
 
     QPointer<TextField> contactField_;
     QPointer<QPlainTextEdit> contentView_;
     QPointer<QLabel> contentTipLabel_;
-    QPointer<platform::ProgressOverlay> HUD;
     // From the start of a valid submission until its failure is reported.
     bool subing = false;
+    ui::Requests requests_{this};
 };

@@ -3,7 +3,6 @@
 #include "account/AboutUsViewController.h"
 #include "account/IdeaViewController.h"
 #include "account/VersionCheck.h"
-#include "net/Reply.h"
 #include "net/ReplyLog.h"
 #include "platform/AlertView.h"
 #include "platform/Application.h"
@@ -15,37 +14,16 @@
 #include "platform/Toast.h"
 #include "platform/View.h"
 #include "ui/AppDelegate.h"
-#include "ui/SkinUtil.h"
+#include "ui/Looks.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 using namespace platform;
 
 namespace {
-constexpr int kVersionTag = 79;
 constexpr int kRowHeight = 47;
 constexpr int kMinLastRow = 127;
-
-QFont systemFont(int size)
-{
-    QFont f;
-    f.setPixelSize(size);
-    return f;
-}
-
-QLabel *rowLabel(QWidget *parent, const QRect &frame, const QString &colour, const QString &text,
-                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(frame);
-    l->setFont(systemFont(13));
-    l->setAlignment(align);
-    SkinUtil::applyTextColor(l, colour);
-    l->setText(text);
-    return l;
-}
+const looks::TextStyle kRowText{13};
 } // namespace
 
 MoreApplicationViewController::MoreApplicationViewController() = default;
@@ -64,7 +42,7 @@ QString MoreApplicationViewController::moduleLabel(const QString &key)
 
 int MoreApplicationViewController::freeHeight(int n, int screenHeight)
 {
-    return (screenHeight - 20) - NavigationBar::barHeight() - 61 - (kRowHeight * n + 3 * kRowHeight);
+    return (screenHeight - looks::kStatusBarHeight) - looks::kNavigationBarHeight - 61 - (kRowHeight * n + 141);
 }
 
 void MoreApplicationViewController::viewDidLoad()
@@ -73,18 +51,11 @@ void MoreApplicationViewController::viewDidLoad()
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     setTitle(QStringLiteral("更  多"));
-    const Device &device = Device::current();
-    if (NavigationController *nav = navigationController()) {
-        if (device.isSystem7OrLater()) {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
-            nav->navigationBar()->setTitleColor(Qt::white);
-        } else {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
-        }
-    }
+    looks::setSkinNavigationBar(navigationController());
 
     tableView_ = new TableView(v);
-    tableView_->setGeometry(0, 11, 320, device.screenHeight - 20 - NavigationBar::barHeight() - 61);
+    tableView_->setGeometry(0, 11, looks::kScreenWidth,
+                            Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight - 61);
     setBackgroundColor(tableView_, Qt::transparent);
     tableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
     tableView_->setDataSource(this);
@@ -143,22 +114,17 @@ TableViewCell *MoreApplicationViewController::cellForRow(TableView *, int row)
         text = QStringLiteral("检查更新");
     else
         text = QStringLiteral("关于Dovrin");
-    rowLabel(content, QRect(18, 16, 200, 13), QStringLiteral("MoreApplicationViewControllerTitle"), text)
+    looks::skinLabel(content, QRect(18, 16, 200, 13), text, kRowText, QStringLiteral("MoreApplicationViewControllerTitle"))
         ->setObjectName(QStringLiteral("title"));
-    if (row == n + 1) {
-        rowLabel(content, QRect(200, 16, 102, 13), QStringLiteral("MoreApplicationViewControllerContent"),
-                 QStringLiteral("v%1").arg(Edition::current().displayVersion), Qt::AlignRight | Qt::AlignVCenter)
+    if (row == n + 1)
+        looks::skinLabel(content, QRect(200, 16, 102, 13), QStringLiteral("v%1").arg(Edition::current().displayVersion),
+                         kRowText.aligned(Qt::AlignRight | Qt::AlignVCenter),
+                         QStringLiteral("MoreApplicationViewControllerContent"))
             ->setObjectName(QStringLiteral("version"));
-    } else {
-        auto *arrow = new QLabel(content);
-        arrow->setObjectName(QStringLiteral("arrow"));
-        arrow->setGeometry(QRectF(287, 15.5, 15, 15).toRect());
-        arrow->setScaledContents(true);
-        arrow->setPixmap(Images::skin(QStringLiteral("%@_icon_12")));
-    }
-    auto *line = new QWidget(content);
-    line->setGeometry(11, 46, 298, 1);
-    SkinUtil::applyBackgroundColor(line, QStringLiteral("MoreApplicationViewControllerSub"));
+    else
+        looks::imageLabel(content, looks::frame(287, 15.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")))
+            ->setObjectName(QStringLiteral("arrow"));
+    looks::separatorLine(content, QRect(11, 46, 298, 1), QStringLiteral("MoreApplicationViewControllerSub"));
     return cell;
 }
 
@@ -191,49 +157,36 @@ void MoreApplicationViewController::didSelectRow(TableView *, int row)
 void MoreApplicationViewController::requestGetVersionUpadte()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求版本更新"));
-    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
-        {{QStringLiteral("schoolType"), Edition::current().schoolCode}, {QStringLiteral("platform"), QStringLiteral("2")}},
-        kVersionTag, sharedAs<net::NetworkModuleDelegate>());
+    requests_.post(net::Tag::VersionCheck,
+                   {{QStringLiteral("schoolType"), Edition::current().schoolCode},
+                    {QStringLiteral("platform"), QStringLiteral("2")}},
+                   [this](const net::Reply &reply) { recivedGetVersionUpadte(reply); });
 }
 
-void MoreApplicationViewController::endPost(const QString &text, int tag)
+void MoreApplicationViewController::recivedGetVersionUpadte(const net::Reply &reply)
 {
-    net::logReceived(__func__, __LINE__, text);
-    if (tag != kVersionTag)
-        return;
-    const VersionCheck check = VersionCheck::fromReply(net::Reply(text));
+    const VersionCheck check = VersionCheck::fromReply(reply);
     if (check.outcome == VersionCheck::Outcome::NoData) {
         Toast::show(view(), QStringLiteral("获取版本信息失败"));
         return;
     }
-    recivedGetVersionUpadte(check);
-}
-
-void MoreApplicationViewController::recivedGetVersionUpadte(const VersionCheck &check)
-{
     net::logStep(__func__, __LINE__, QStringLiteral("处理版本更新"));
     if (check.outcome == VersionCheck::Outcome::NoInfo) {
         Toast::show(view(), QStringLiteral("无版本信息"));
         return;
     }
     log(QString::number(check.versionCode));
-    if (check.outcome == VersionCheck::Outcome::Update) {
-        url = check.url;
-        AlertView::show(QStringLiteral("更新"), QStringLiteral("发现新版本是否更新"),
-                        {QStringLiteral("确定"), QStringLiteral("取消")},
-                        [this, self = weak_from_this()](int index) {
-                            if (self.lock())
-                                updateAlertAnswered(index);
-                        });
+    if (check.outcome == VersionCheck::Outcome::UpToDate) {
+        Toast::show(view(), QStringLiteral("您现在使用的已经是Tarvex最近的版本了哦！"));
         return;
     }
-    Toast::show(view(), QStringLiteral("您现在使用的已经是Tarvex最近的版本了哦！"));
-}
-
-void MoreApplicationViewController::errorPost(const QString &, int)
-{
-    net::logFailure(__func__);
-    showConnectionAlert();
+    url = check.url;
+    AlertView::show(QStringLiteral("更新"), QStringLiteral("发现新版本是否更新"),
+                    {QStringLiteral("确定"), QStringLiteral("取消")},
+                    [this, self = weak_from_this()](int index) {
+                        if (self.lock())
+                            updateAlertAnswered(index);
+                    });
 }
 
 void MoreApplicationViewController::updateAlertAnswered(int index)

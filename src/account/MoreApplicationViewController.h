@@ -1,21 +1,19 @@
 #pragma once
 
-#include "net/NetworkModule.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
+#include "ui/Requests.h"
 
 #include <QPointer>
 
 class AppDelegate;
-struct VersionCheck;
 
 // The more menu, always the last tab: the modules that did not fit on the
 // tab bar, then app feedback, the version check, the about page and the
 // sign-out button.
 class MoreApplicationViewController : public platform::ViewController,
                                       public platform::TableViewDataSource,
-                                      public platform::TableViewDelegate,
-                                      public net::NetworkModuleDelegate {
+                                      public platform::TableViewDelegate {
     Q_OBJECT
 public:
     MoreApplicationViewController();
@@ -33,17 +31,13 @@ public:
     static int freeHeight(int n, int screenHeight);
 
     void requestGetVersionUpadte();
-    void recivedGetVersionUpadte(const VersionCheck &check);
+    void recivedGetVersionUpadte(const net::Reply &reply);
     void outButtonClick();
 
     int numberOfRows(platform::TableView *) override;
     int heightForRow(platform::TableView *, int row) override;
     platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
     void didSelectRow(platform::TableView *tableView, int row) override;
-
-    void beginPost(int) override {}
-    void endPost(const QString &text, int tag) override;
-    void errorPost(const QString &error, int tag) override;
 
 protected:
     void viewDidLoad() override;
@@ -55,4 +49,5 @@ private:
     void signOutAlertAnswered(int index);
 
     QPointer<platform::TableView> tableView_;
+    ui::Requests requests_{this};
 };

@@ -8,6 +8,7 @@
 #include "platform/NavigationController.h"
 #include "platform/View.h"
 #include "ui/AppDelegate.h"
+#include "ui/Looks.h"
 #include "ui/SkinUtil.h"
 
 #include <QLabel>
@@ -17,13 +18,6 @@ using namespace platform;
 
 namespace {
 const QString kNoInfo = QStringLiteral("无信息");
-
-QFont systemFont(int size)
-{
-    QFont f;
-    f.setPixelSize(size);
-    return f;
-}
 } // namespace
 
 UserInfoViewController::UserInfoViewController() = default;
@@ -44,22 +38,15 @@ void UserInfoViewController::viewDidLoad()
         images << Images::skinned(QStringLiteral("%@_icon_%1").arg(icon));
     setTitle(QStringLiteral("个人信息"));
 
-    const Device &device = Device::current();
-    if (NavigationController *nav = navigationController()) {
-        if (device.isSystem7OrLater()) {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
-            nav->navigationBar()->setTitleColor(Qt::white);
-        } else {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
-        }
-    }
+    looks::setSkinNavigationBar(navigationController());
     auto *back = new ImageBarButton(QStringLiteral("title_back"));
     connect(back, &QAbstractButton::clicked, this, &UserInfoViewController::cancel);
     navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
     updateNavigationItem();
 
     tableView_ = new TableView(v);
-    tableView_->setGeometry(0, 0, 320, device.screenHeight - 20 - NavigationBar::barHeight());
+    tableView_->setGeometry(0, 0, looks::kScreenWidth,
+                            Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight);
     setBackgroundColor(tableView_, Qt::transparent);
     tableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
     tableView_->setBounces(false);
@@ -98,38 +85,28 @@ TableViewCell *UserInfoViewController::cellForRow(TableView *, int row)
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     QWidget *content = cell->contentView();
 
-    auto *icon = new QLabel(content);
-    icon->setGeometry(QRectF(18, 15.5, 15, 15).toRect());
-    icon->setScaledContents(true);
-    icon->setPixmap(Images::named(images.value(row)));
-    icon->setProperty("imageName", images.value(row));
+    looks::imageLabel(content, looks::frame(18, 15.5, 15, 15), images.value(row));
 
     // A disabled field, as the record is shown and not edited here.
     auto *value = new QLineEdit(content);
     value->setObjectName(QStringLiteral("value"));
-    value->setGeometry(QRectF(38, 15.5, 180, 15).toRect());
+    value->setGeometry(looks::frame(38, 15.5, 180, 15));
     value->setFrame(false);
     value->setTextMargins(0, 0, 0, 0);
     value->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; padding: 0; }"));
-    value->setFont(systemFont(13));
+    value->setFont(looks::systemFont(13));
     SkinUtil::applyTextColor(value, QStringLiteral("UserInfoViewControllerContent"));
     value->setEnabled(false);
     value->setText(rowText(row));
     value->setCursorPosition(0);
 
-    if (row == 3) {
-        auto *change = new QLabel(content);
-        change->setObjectName(QStringLiteral("change"));
-        change->setGeometry(QRectF(250, 15.5, 52, 15).toRect());
-        change->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        change->setFont(systemFont(13));
-        SkinUtil::applyTextColor(change, QStringLiteral("UserInfoViewControllerChange"));
-        change->setText(QStringLiteral("更换"));
-    }
+    if (row == 3)
+        looks::skinLabel(content, looks::frame(250, 15.5, 52, 15), QStringLiteral("更换"),
+                         looks::TextStyle{13}.aligned(Qt::AlignRight | Qt::AlignVCenter),
+                         QStringLiteral("UserInfoViewControllerChange"))
+            ->setObjectName(QStringLiteral("change"));
 
-    auto *line = new QWidget(content);
-    line->setGeometry(11, 46, 298, 1);
-    SkinUtil::applyBackgroundColor(line, QStringLiteral("UserInfoViewControllerSub"));
+    looks::separatorLine(content, QRect(11, 46, 298, 1), QStringLiteral("UserInfoViewControllerSub"));
     return cell;
 }
 

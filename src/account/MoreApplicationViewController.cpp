@@ -65,7 +65,9 @@ void MoreApplicationViewController::viewDidLoad()
 
 int MoreApplicationViewController::overflowCount() const
 {
-    return appDelegate ? int(appDelegate->moreModularArray.size()) : 0;
+    // One row per listed key: a key the server repeats is listed again, and
+    // counting the screens instead would drop the last keys of the list.
+    return appDelegate ? int(appDelegate->moreModularNameArray.size()) : 0;
 }
 
 int MoreApplicationViewController::numberOfRows(TableView *)

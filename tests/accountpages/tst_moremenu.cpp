@@ -65,7 +65,7 @@ private:
     }
     void checkVersion()
     {
-        tap(cell(int(session.app->moreModularArray.size()) + 1));
+        tap(cell(int(session.app->moreModularNameArray.size()) + 1));
         QVERIFY(server.waitForRequest(kVersion));
     }
     void pressAlert(AlertView *alert, const QString &answer)
@@ -114,6 +114,9 @@ private slots:
             << QStringList{"index_message", "applicant_repair_all", "notice", "complain", "person_info", "workbench",
                            "share"}
             << QStringList{"建议", "个人信息", "工作台", ""} + fixed << 127 << 67;
+        QTest::newRow("repeated key listed again")
+            << "4" << QStringList{"index_message", "applicant_repair_all", "notice", "complain", "complain", "person_info"}
+            << QStringList{"建议", "建议", "个人信息"} + fixed << 161 << 101;
     }
     void rowsAndLastRowGeometry()
     {

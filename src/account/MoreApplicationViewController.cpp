@@ -23,6 +23,9 @@ using namespace platform;
 namespace {
 constexpr int kRowHeight = 47;
 constexpr int kMinLastRow = 127;
+// The list starts 11 points down and leaves the tab bar's 50 points.
+constexpr int kListTop = 11;
+constexpr int kListInset = kListTop + looks::kTabBarHeight;
 const looks::TextStyle kRowText{13};
 } // namespace
 
@@ -42,7 +45,9 @@ QString MoreApplicationViewController::moduleLabel(const QString &key)
 
 int MoreApplicationViewController::freeHeight(int n, int screenHeight)
 {
-    return (screenHeight - looks::kStatusBarHeight) - looks::kNavigationBarHeight - 61 - (kRowHeight * n + 141);
+    // The list's height less the n module rows and the three fixed ones.
+    return (screenHeight - looks::kStatusBarHeight) - looks::kNavigationBarHeight - kListInset -
+           kRowHeight * (n + 3);
 }
 
 void MoreApplicationViewController::viewDidLoad()
@@ -54,8 +59,9 @@ void MoreApplicationViewController::viewDidLoad()
     looks::setSkinNavigationBar(navigationController());
 
     tableView_ = new TableView(v);
-    tableView_->setGeometry(0, 11, looks::kScreenWidth,
-                            Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight - 61);
+    tableView_->setGeometry(0, kListTop, looks::kScreenWidth,
+                            Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight -
+                                kListInset);
     setBackgroundColor(tableView_, Qt::transparent);
     tableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
     tableView_->setDataSource(this);

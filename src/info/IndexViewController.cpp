@@ -29,7 +29,9 @@ void IndexViewController::viewDidLoad()
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
     const Device &device = Device::current();
-    looks::showSkinBar(navigationController());
+    if (NavigationController *nav = navigationController())
+        nav->setNavigationBarHidden(false);
+    looks::setSkinNavigationBar(navigationController());
 
     imageView = new AsyncImageView(v);
     imageView->setGeometry(0, 0, looks::kScreenWidth, kBannerHeight);

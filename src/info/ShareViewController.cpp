@@ -53,7 +53,9 @@ void ShareViewController::viewDidLoad()
     setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
     setTitle(QStringLiteral("Tarvex分享"));
     const Device &device = Device::current();
-    looks::showSkinBar(navigationController());
+    if (NavigationController *nav = navigationController())
+        nav->setNavigationBarHidden(false);
+    looks::setSkinNavigationBar(navigationController());
 
     const int fullHeight = device.screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight;
     mainScrollView = new ScrollView(v);

@@ -191,13 +191,22 @@ private slots:
         QVERIFY(bubbles().isEmpty());
     }
 
+    // A fourth module goes to the more menu, whose row opens the page.
     void underMoreMenuTakesFullHeight()
     {
-        auto more = std::make_shared<MoreApplicationViewController>();
-        auto nav = session.showAlone(more);
         server.setJson(kPicture, reply({{"content", "x"}}));
-        page = std::make_shared<ShareViewController>();
-        nav->pushViewController(page, false);
+        Defaults::standard().setBool(QStringLiteral("firstLaunch"), true);
+        session.launch();
+        auto main = session.openMain({"index_message", "notice", "complain", "share"});
+        main->mainTabBarController->setSelectedIndex(3);
+        NavigationController *stack = main->mainTabBarController->selectedViewController();
+        auto more = std::dynamic_pointer_cast<MoreApplicationViewController>(stack->viewControllers().first());
+        QVERIFY(more);
+        QTRY_VERIFY(more->tableView()->cellForRowAt(0));
+        testsupport::tap(more->tableView()->cellForRowAt(0));
+        QTRY_COMPARE(stack->viewControllers().size(), 2);
+        page = std::dynamic_pointer_cast<ShareViewController>(stack->viewControllers().last());
+        QVERIFY(page);
         QVERIFY(server.waitForRequest(kPicture));
         QCOMPARE(frameIn(page->mainScrollView, page->view()), QRect(0, 0, 320, 568 - 64));
         QVERIFY(page->navigationItem().leftItems.isEmpty());

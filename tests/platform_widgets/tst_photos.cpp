@@ -7,9 +7,9 @@
 #include "platform/PhotoBrowser.h"
 #include "platform/StretchableImageView.h"
 #include "platform/Toast.h"
+#include "support/Pictures.h"
 #include "support/TestServer.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QStandardPaths>
 #include <QtTest>
@@ -22,23 +22,14 @@ namespace {
 
 const QList<QColor> kColours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
 
-QByteArray png(QColor colour, QSize size = QSize(40, 30))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using testsupport::pngOf;
 
 // Serves "/pic/N.png" in the N-th colour.
 void servePictures(TestServer &server, int count)
 {
     for (int i = 0; i < count; ++i)
         server.setReply(QStringLiteral("/pic/%1.png").arg(i),
-                        ScriptedReply::text(200, "image/png", png(kColours[i % kColours.size()])));
+                        ScriptedReply::text(200, "image/png", pngOf(kColours[i % kColours.size()])));
 }
 
 QUrl pictureUrl(const TestServer &server, int i)
@@ -259,7 +250,7 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("404") << 404 << png(Qt::red);
+        QTest::newRow("404") << 404 << pngOf(Qt::red);
         QTest::newRow("no image") << 200 << QByteArray("<html>not a picture</html>");
     }
 
@@ -306,7 +297,7 @@ private slots:
         QTest::mouseClick(sheet->button(0), Qt::LeftButton);
         QFile saved(QDir(dir).filePath("1.png"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), png(kColours[1]));
+        QCOMPARE(saved.readAll(), pngOf(kColours[1]));
         QStringList toasts;
         for (Toast *t : browser->view()->findChildren<Toast *>())
             toasts << t->text();

@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace platform;
@@ -604,6 +605,27 @@ private slots:
         QCOMPARE(nav->topViewController(), next.get());
         QCOMPARE(nav->viewControllers().size(), 2);
         QVERIFY(toastTexts().isEmpty());
+    }
+
+    // An alert or a sheet left open when the detail goes reaches no one.
+    void viewsOutlivingTheDetail()
+    {
+        Open o;
+        o.repairman = true;
+        open(o);
+        tap(openSheet()->button(1));
+        QPointer<AlertView> alert = currentAlert();
+        QVERIFY(alert);
+        QPointer<CustomActionSheet> sheet = openSheet();
+        QVERIFY(sheet);
+        detail->cancel();
+        std::weak_ptr<RepairDetailViewController> alive = detail;
+        detail.reset();
+        QVERIFY(alive.expired());
+        QVERIFY(!sheet);
+        alert->pressButton(0);
+        QVERIFY(!logged("请求报修单催办"));
+        QCOMPARE(nav->topViewController(), opener.get());
     }
 
     // The read mark goes out after every detail reply from the feed; a

@@ -6,6 +6,7 @@
 #include "platform/ActionSheetListPicker.h"
 #include "platform/AsyncImageView.h"
 #include "platform/CustomActionSheet.h"
+#include "platform/Device.h"
 #include "platform/ImageStripView.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
@@ -412,6 +413,21 @@ private slots:
         QTRY_VERIFY(browser->isShowingPicture(page));
         const QImage shown = browser->view()->grab().toImage();
         QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), colours[page]);
+    }
+
+    // The 3.5-inch screen: a shorter card, box and strip, smaller thumbnails.
+    void shortScreen()
+    {
+        platform::Device::current().setKind(QStringLiteral("3.5"));
+        server.setJson(kPictures, ::pictures(server, 2));
+        open(Open{}, {{"pictureCount", 2}});
+        QCOMPARE(detail->card->geometry(), QRect(22, 16, 276, 384));
+        QCOMPARE(detail->imageScrollView->geometry(), QRect(22, 45, 212, 60));
+        QCOMPARE(detail->picLabel->geometry(), QRect(22, 53, 212, 25));
+        QTRY_COMPARE(detail->imageScrollView->imageViews().size(), 2);
+        QCOMPARE(detail->imageScrollView->imageViews()[1]->geometry(), QRect(55, 0, 50, 50));
+        QCOMPARE(detail->imageScrollView->contentSize(), QSize(110, 60));
+        QCOMPARE(detail->imageScrollView->parentWidget()->size(), QSize(256, 114));
     }
 
     void picturesAbsentOrFailed_data()

@@ -9,6 +9,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
+#include "repair/RepairDetailViewController.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
@@ -131,7 +132,24 @@ void IndexViewController::open(const IndexFeed::Entry &entry)
         return;
     ViewControllerPtr screen;
     switch (entry.kind) {
-    case IndexFeed::Kind::Order:
+    case IndexFeed::Kind::Order: {
+        auto detail = std::make_shared<RepairDetailViewController>();
+        detail->fromView = QStringLiteral("index");
+        detail->indexViewController = sharedAs<IndexViewController>();
+        detail->repairFormId = entry.messageId;
+        detail->indexMessageId = entry.indexMessageId;
+        detail->imageIndex = QStringLiteral("1");
+        detail->studentRepairViewController = sharedAs<IndexViewController>();
+        const IndexFeed::OrderOpening opening = IndexFeed::orderOpening(entry);
+        if (!opening.repairGroup.isEmpty())
+            detail->repairGroup = opening.repairGroup;
+        if (opening.actionShow) {
+            detail->actionShow = true;
+            detail->repairType = opening.repairType;
+        }
+        screen = detail;
+        break;
+    }
     case IndexFeed::Kind::Thread:
     case IndexFeed::Kind::Notice:
     case IndexFeed::Kind::Inert:

@@ -2,6 +2,7 @@
 // what it shows, what a tap on each entry opens, and when it reloads.
 
 #include "info/IndexViewController.h"
+#include "repair/RepairDetailViewController.h"
 #include "platform/AsyncImageView.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
@@ -29,6 +30,8 @@ using testsupport::tap;
 
 namespace {
 const QString kFeed = QStringLiteral("/indexContent/getIndexContentList.action");
+const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
+const QString kRead = QStringLiteral("/indexContent/updateRead.action");
 
 QByteArray png(const QColor &colour)
 {
@@ -56,6 +59,18 @@ QJsonObject textEntry(const QString &type, int id, const QString &title)
 QByteArray feed(const QJsonArray &images, const QJsonArray &entries)
 {
     return QJsonDocument(QJsonObject{{"data", QJsonObject{{"imageList", images}, {"messageList", entries}}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray detailOf(const QString &id, const QString &status)
+{
+    return QJsonDocument(QJsonObject{{"data", QJsonObject{{"repairFormId", id},
+                                                          {"formType", "2"},
+                                                          {"status", status},
+                                                          {"itemPname", "门窗"},
+                                                          {"itemName", "窗户把手"},
+                                                          {"pictureCount", "0"},
+                                                          {"feedbackCount", "0"}}}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -122,6 +137,18 @@ private:
             whileCovered();
         stack->popViewControllerAnimated(false);
         QVERIFY(feedScreen->isVisible());
+    }
+    // Taps the row as a user would; it must be on screen.
+    void tapRow(int row)
+    {
+        TableViewCell *cell = feedScreen->tableView->cellForRowAt(row);
+        QVERIFY(cell);
+        tap(cell);
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> topAs() const
+    {
+        return std::dynamic_pointer_cast<Screen>(stack->viewControllers().last());
     }
     static QStringList labelTexts(TableViewCell *cell)
     {
@@ -310,6 +337,114 @@ private slots:
 
         coverAndReturn();
         QCOMPARE(feedPosts(), 2);
+    }
+
+    // What an order entry opens, by the order's status.
+    void orderEntryOpensDetail_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("actionShow");
+        QTest::addColumn<QString>("repairType");
+        QTest::newRow("1 not accepted") << "1" << "" << false << "";
+        QTest::newRow("2 in progress") << "2" << "2" << false << "";
+        QTest::newRow("3 finished") << "3" << "3" << true << "2";
+        QTest::newRow("6 as 3") << "6" << "3" << true << "2";
+        QTest::newRow("8 void") << "8" << "" << false << "";
+        QTest::newRow("-1 re-fix") << "-1" << "" << false << "";
+    }
+    void orderEntryOpensDetail()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, group);
+        QFETCH(bool, actionShow);
+        QFETCH(QString, repairType);
+        // The detail's reply would choose its group anew: keep it away.
+        server.setReply(kDetail, ScriptedReply::silence());
+        server.setJson(kFeed, feed({}, {QJsonObject{{"type", "4"}}, order(12, status)}));
+        openFeed();
+        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 2);
+        QTRY_VERIFY(!overlayShown());
+
+        // The row of an unknown type does nothing; the order row opens its detail.
+        tapRow(0);
+        QCOMPARE(stack->viewControllers().size(), 1);
+        tapRow(1);
+        QCOMPARE(stack->viewControllers().size(), 2);
+        auto detail = topAs<RepairDetailViewController>();
+        QVERIFY(detail);
+        QVERIFY(detail->hidesBottomBarWhenPushed());
+        QVERIFY(stack->tabBarController()->isTabBarHidden());
+        QCOMPARE(detail->repairFormId, QStringLiteral("201412"));
+        QCOMPARE(detail->fromView, QStringLiteral("index"));
+        QCOMPARE(detail->indexMessageId, QStringLiteral("12"));
+        QCOMPARE(detail->imageIndex, QStringLiteral("1"));
+        QCOMPARE(detail->indexViewController.lock().get(), static_cast<ui::Refreshable *>(feedScreen.get()));
+        QCOMPARE(detail->studentRepairViewController.lock().get(),
+                 static_cast<ui::Refreshable *>(feedScreen.get()));
+        QCOMPARE(detail->repairGroup, group);
+        QCOMPARE(detail->actionShow, actionShow);
+        QCOMPARE(detail->repairType, repairType);
+        QVERIFY(server.waitForRequest(kDetail));
+        QCOMPARE(server.lastRequest(kDetail).field("repairFormId"), QStringLiteral("201412"));
+    }
+
+    // The detail marks its entry read after each detail reply; however many
+    // marks succeed while it is on top, the feed reloads once on return.
+    void readMarkReloadsFeedOnce()
+    {
+        QJsonObject entry = order(12, "2");
+        entry["indexMessageId"] = "12";
+        server.setJson(kFeed, feed({}, {entry}));
+        server.setJson(kDetail, detailOf("201412", "2"));
+        server.setJson(kRead, R"({"success":true})");
+        openFeed();
+        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 1);
+        QTRY_VERIFY(!overlayShown());
+        tapRow(0);
+        auto detail = topAs<RepairDetailViewController>();
+        QVERIFY(detail);
+        QVERIFY(server.waitForRequest(kRead));
+        QCOMPARE(server.lastRequest(kRead).formFields(), (QList<QPair<QString, QString>>{{"indexMessageId", "12"}}));
+        QTRY_VERIFY(feedScreen->refresh());
+
+        // A second detail reply while the feed stays hidden: a second mark.
+        detail->setBackUp(true);
+        stack->pushViewController(std::make_shared<CoverScreen>(), false);
+        stack->popViewControllerAnimated(false);
+        QVERIFY(server.waitForRequests(kRead, 2));
+        QTRY_COMPARE(logLines.filter(QStringLiteral("处理已读成功")).size(), 2);
+        QCOMPARE(feedPosts(), 1);
+
+        tap(detail->navigationItem().leftItems.first().widget);
+        QTRY_COMPARE(stack->topViewController(), feedScreen.get());
+        QCOMPARE(feedPosts(), 2);
+        QVERIFY(!overlayShown());
+        QVERIFY(!feedScreen->refresh());
+        QVERIFY(server.waitForRequests(kFeed, 2));
+    }
+
+    // A mark the server refuses leaves the flag down: no reload on return.
+    void refusedReadMarkLeavesFeed()
+    {
+        server.setJson(kFeed, feed({}, {order(12, "1")}));
+        server.setJson(kDetail, detailOf("201412", "1"));
+        server.setJson(kRead, R"({"success":false})");
+        openFeed();
+        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 1);
+        QTRY_VERIFY(!overlayShown());
+        tapRow(0);
+        auto detail = topAs<RepairDetailViewController>();
+        QVERIFY(detail);
+        // The first mark and its resends, all refused.
+        const int marks = 1 + IndexReadMark::kMaxResends;
+        QVERIFY(server.waitForRequests(kRead, marks));
+        QTRY_COMPARE(logLines.filter(QRegularExpression(QStringLiteral("^requestUpdateRead \\d+ 收到数据:"))).size(),
+                     marks);
+        tap(detail->navigationItem().leftItems.first().widget);
+        QTRY_COMPARE(stack->topViewController(), feedScreen.get());
+        QVERIFY(!feedScreen->refresh());
+        QCOMPARE(feedPosts(), 1);
     }
 
     void lastEntryReachableOnSmallScreen()

@@ -150,6 +150,19 @@ private:
     {
         return std::dynamic_pointer_cast<Screen>(stack->viewControllers().last());
     }
+    // A feed of the one order entry, its detail opened by a tap; the
+    // server answers the read mark with `readReply`.
+    std::shared_ptr<RepairDetailViewController> openOrder(const QJsonObject &entry, const QByteArray &readReply)
+    {
+        server.setJson(kFeed, feed({}, {entry}));
+        server.setJson(kDetail, detailOf(entry.value("messageId").toString(), entry.value("repairStatus").toString()));
+        server.setJson(kRead, readReply);
+        openFeed();
+        if (!QTest::qWaitFor([this] { return feedScreen->tableView->numberOfRows() == 1 && !overlayShown(); }))
+            return nullptr;
+        tap(feedScreen->tableView->cellForRowAt(0));
+        return topAs<RepairDetailViewController>();
+    }
     static QStringList labelTexts(TableViewCell *cell)
     {
         QStringList texts;
@@ -395,14 +408,7 @@ private slots:
     {
         QJsonObject entry = order(12, "2");
         entry["indexMessageId"] = "12";
-        server.setJson(kFeed, feed({}, {entry}));
-        server.setJson(kDetail, detailOf("201412", "2"));
-        server.setJson(kRead, R"({"success":true})");
-        openFeed();
-        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 1);
-        QTRY_VERIFY(!overlayShown());
-        tapRow(0);
-        auto detail = topAs<RepairDetailViewController>();
+        auto detail = openOrder(entry, R"({"success":true})");
         QVERIFY(detail);
         QVERIFY(server.waitForRequest(kRead));
         QCOMPARE(server.lastRequest(kRead).formFields(), (QList<QPair<QString, QString>>{{"indexMessageId", "12"}}));
@@ -427,14 +433,7 @@ private slots:
     // A mark the server refuses leaves the flag down: no reload on return.
     void refusedReadMarkLeavesFeed()
     {
-        server.setJson(kFeed, feed({}, {order(12, "1")}));
-        server.setJson(kDetail, detailOf("201412", "1"));
-        server.setJson(kRead, R"({"success":false})");
-        openFeed();
-        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 1);
-        QTRY_VERIFY(!overlayShown());
-        tapRow(0);
-        auto detail = topAs<RepairDetailViewController>();
+        auto detail = openOrder(order(12, "1"), R"({"success":false})");
         QVERIFY(detail);
         // The first mark and its resends, all refused.
         const int marks = 1 + IndexReadMark::kMaxResends;

@@ -1,7 +1,10 @@
 #include "platform/JpegEncoder.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -26,6 +29,25 @@ QByteArray jpegRepresentation(const QImage &image, double compressionQuality)
     if (!writer.write(image))
         return {};
     return bytes;
+}
+
+void jpegRepresentationAsync(const QImage &image, double compressionQuality, QObject *context,
+                             std::function<void(const QByteArray &)> done)
+{
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([image, compressionQuality, guard = std::move(guard),
+                                          done = std::move(done)]() mutable {
+        QByteArray bytes = jpegRepresentation(image, compressionQuality);
+        // Back through the application object, which outlives every context:
+        // the context itself may be gone before the call runs.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard = std::move(guard), done = std::move(done), bytes = std::move(bytes)] {
+                if (guard && done)
+                    done(bytes);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace platform;
@@ -144,6 +145,28 @@ private slots:
         alpha.fill(Qt::transparent);
         QVERIFY(!jpegRepresentation(alpha, 0.5).isEmpty());
         QVERIFY(jpegRepresentation(QImage(), 0.5).isEmpty());
+    }
+
+    void jpegEncodesOffTheMainThread()
+    {
+        const QImage image = noise(64, 48);
+        QByteArray got;
+        QObject context;
+        jpegRepresentationAsync(image, 0.001, &context, [&](const QByteArray &bytes) {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            got = bytes;
+        });
+        QTRY_VERIFY(!got.isEmpty());
+        QCOMPARE(got, jpegRepresentation(image, 0.001));
+
+        // A context gone before the bytes come hears nothing.
+        bool called = false;
+        auto gone = std::make_unique<QObject>();
+        jpegRepresentationAsync(image, 0.5, gone.get(), [&](const QByteArray &) { called = true; });
+        gone.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!called);
     }
 
     void libraryPicksThroughTheDialog()

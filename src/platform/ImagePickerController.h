@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/CameraView.h"
+
+#include <QFileDialog>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
-#include <QFileDialog>
-
 namespace platform {
 
-class CameraView;
+
 class ImagePickerController;
 
 // What the owner of a picker answers. The delegate dismisses the picker.

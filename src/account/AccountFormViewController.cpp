@@ -51,6 +51,15 @@ TextField *AccountFormViewController::addFieldRow(int height, int tag, const QSt
     return field;
 }
 
+void AccountFormViewController::viewDidAppear(bool)
+{
+    // Focus set while the view was still out of the window would be lost.
+    if (firstResponder_) {
+        firstResponder_->activateWindow();
+        firstResponder_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void AccountFormViewController::cancel()
 {
     if (NavigationController *nav = navigationController())

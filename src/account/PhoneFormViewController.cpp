@@ -45,7 +45,7 @@ void PhoneFormViewController::viewDidLoad()
     const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
     if (user && user->phone != kNoInfo)
         phoneField_->setText(user->phone);
-    phoneField_->setFocus();
+    setFirstResponder(phoneField_);
 }
 
 void PhoneFormViewController::actionButtonClick()

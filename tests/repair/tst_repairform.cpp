@@ -153,6 +153,18 @@ private:
         QTRY_COMPARE(nav->topViewController(), form.get());
     }
 
+    // The way a student gets there: the order list's add button (kind "0"
+    // of the list opens the dormitory kind).
+    void openThroughAddButton()
+    {
+        orderList = std::make_shared<StudentRepairViewController>();
+        nav = session.showAlone(orderList);
+        tap(window->findChild<QWidget *>(QStringLiteral("addButton")));
+        QTRY_COMPARE(nav->viewControllers().size(), 2);
+        form = std::dynamic_pointer_cast<Form>(nav->viewControllers().last());
+        QVERIFY(form);
+    }
+
     QString fieldText(int tag) const { return form->field(tag)->text(); }
 
     // Waits until the field shows its first entry, or the text.
@@ -440,7 +452,8 @@ private slots:
     // per photo with the progress in the status bar, the list reloaded.
     void saveWithPhotos()
     {
-        open(1);
+        openThroughAddButton();
+        QCOMPARE(fieldText(Kind), QStringLiteral("宿舍报修"));
         waitFor(Small, "small20");
         const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
         for (int i = 0; i < 3; ++i) {
@@ -455,6 +468,8 @@ private slots:
         const int listRefreshes = server.requestCount(kListRefresh);
         submit();
         QVERIFY(server.waitForRequests(kUpload, 3));
+        QCOMPARE(fieldsOf(server.lastRequest(kSave)),
+                 QStringLiteral("userId=1001 markId=1203 itemPId=10 itemId=20 detail= repairType=1"));
         QCOMPARE(overlay->messageHistory().value(0), QStringLiteral("图片上传中..."));
         QTRY_COMPARE(overlay->message(), QStringLiteral("图片上传成功"));
         QCOMPARE(overlay->finishIntervalMs(), 2000);

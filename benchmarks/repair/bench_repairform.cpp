@@ -5,6 +5,7 @@
 // benchmark) and the longest pause of the run loop while the upload runs,
 // which is how long the status-bar progress could not move.
 
+#include "PeakMemory.h"
 #include "platform/Edition.h"
 #include "platform/HttpClient.h"
 #include "platform/ImagePickerController.h"
@@ -38,17 +39,6 @@ QStringList files;
 testsupport::TestServer *server = nullptr;
 std::shared_ptr<platform::NavigationController> nav;
 
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // Starts the next peak from the memory in use now.
 void resetPeak()
 {
@@ -59,7 +49,7 @@ void resetPeak()
 
 void reportPeak(benchmark::State &state)
 {
-    state.counters["VmHWM_MiB"] = double(peakKiB()) / 1024.0;
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
 // A camera-like picture: smooth shading with grain, so the JPEG on disk

@@ -3,6 +3,7 @@
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
 #include "platform/ActionSheet.h"
+#include "platform/ActionSheetListPicker.h"
 #include "platform/Device.h"
 #include "platform/ImageBarButton.h"
 #include "platform/Images.h"
@@ -364,16 +365,14 @@ void StudentRepairFormNewViewController::openPicker(ChoiceField *f)
                 : *list == List::SmallItem ? QStringLiteral("报修项目")
                                            : QString();
     }
-    Q_UNUSED(initial);
     std::weak_ptr<ViewController> weak = weak_from_this();
-    ActionSheet::show(title, QStringLiteral("取消"), rows, [this, weak, list, count = rows.size()](int index) {
-        if (weak.expired() || index >= count)
-            return; // the cancel button
-        if (!list) {
-            refreshView(index);
+    ActionSheetListPicker::show(title, rows, initial, view(), [this, weak, list](int index, const QString &) {
+        if (weak.expired())
             return;
-        }
-        picked(*list, index);
+        if (list)
+            picked(*list, index);
+        else
+            refreshView(index);
     });
 }
 

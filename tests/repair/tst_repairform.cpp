@@ -3,6 +3,7 @@
 
 #include "net/NetworkModule.h"
 #include "platform/ActionSheet.h"
+#include "platform/ActionSheetListPicker.h"
 #include "platform/Device.h"
 #include "platform/ImagePickerController.h"
 #include "platform/Log.h"
@@ -26,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -178,24 +180,37 @@ private:
         return nullptr;
     }
 
-    // Opens the field's picker and chooses the row.
+    ActionSheetListPicker *currentPicker() const
+    {
+        for (ActionSheetListPicker *p : window->findChildren<ActionSheetListPicker *>())
+            if (p->isVisible())
+                return p;
+        return nullptr;
+    }
+
+    // Opens the field's picker, taps the row and "完成".
     void pick(int tag, int row)
     {
         tap(form->field(tag));
-        ActionSheet *sheet = currentSheet();
-        QVERIFY(sheet);
-        QTest::mouseClick(sheet->findChildren<QPushButton *>().at(row), Qt::LeftButton);
+        ActionSheetListPicker *picker = currentPicker();
+        QVERIFY(picker);
+        QListWidget *rows = picker->list();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(row)).center());
+        QCOMPARE(picker->selectedIndex(), row);
+        tap(picker->doneButton());
+        QTRY_VERIFY(!currentPicker());
     }
-    QStringList pickerRows(int tag)
+    // The picker's title, rows and first row, then cancelled.
+    QString pickerOf(int tag)
     {
         tap(form->field(tag));
-        ActionSheet *sheet = currentSheet();
-        if (!sheet)
+        ActionSheetListPicker *picker = currentPicker();
+        if (!picker)
             return {};
-        QStringList rows = sheet->buttonTitles();
-        sheet->pressButton(sheet->cancelButtonIndex());
-        rows.removeLast();
-        return rows;
+        const QString shown = QStringLiteral("%1: %2 @%3").arg(picker->title(), picker->rows().join(','))
+                                  .arg(picker->selectedIndex());
+        tap(picker->cancelButton());
+        return shown;
     }
 
     // Adds a photo through the photo button, the sheet and the library's dialog.
@@ -312,7 +327,7 @@ private slots:
         // No duplicate check on the first load: it would have gone out with
         // the small items' reply, before the field showed them.
         QCOMPARE(postsTo(kCheck), 0);
-        QCOMPARE(pickerRows(Kind), kinds);
+        QCOMPARE(pickerOf(Kind), QStringLiteral("报修类型: %1 @%2").arg(kinds.join(',')).arg(kinds.indexOf(kind)));
 
         QCOMPARE(form->addressView->isVisible(), dormitory);
         QCOMPARE(form->markView->isVisible(), !dormitory);
@@ -349,7 +364,8 @@ private slots:
     {
         open(1);
         waitFor(Small, "small20");
-        QCOMPARE(pickerRows(Big), QStringList({"item10", "item11"}));
+        QCOMPARE(pickerOf(Big), QStringLiteral("报修类型: item10,item11 @0"));
+        QCOMPARE(pickerOf(Small), QStringLiteral("报修项目: small20,small21 @0"));
         pick(Big, 0);
         pick(Small, 0);
         pick(Big, 1);
@@ -369,6 +385,7 @@ private slots:
         QVERIFY(server.waitForRequests(kCheck, 3));
         QCOMPARE(fieldsOf(server.lastRequest(kCheck)), QStringLiteral("hotelRoomId=1203 itemPId=10 itemId=21"));
         QCOMPARE(fieldText(Small), QStringLiteral("small21"));
+        QCOMPARE(pickerOf(Small), QStringLiteral("报修项目: small20,small21 @1"));
 
         // The kind already shown: its lists again, from their first entries.
         pick(Kind, 1);
@@ -396,6 +413,7 @@ private slots:
         open(selectIndex);
         QVERIFY(server.waitForRequests(lowerPath, 1));
         QTRY_VERIFY(!fieldText(Lower).startsWith(QLatin1String("Tavi")));
+        QCOMPARE(pickerOf(Upper).section(':', 0, 0), QString());
         pick(Upper, 0);
         pick(Lower, 0);
         pick(Upper, 1);

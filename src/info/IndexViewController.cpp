@@ -10,6 +10,7 @@
 #include "platform/Toast.h"
 #include "platform/View.h"
 #include "repair/RepairDetailViewController.h"
+#include "repair/StudentRepairFormNewViewController.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
@@ -163,4 +164,12 @@ void IndexViewController::open(const IndexFeed::Entry &entry)
 
 void IndexViewController::repairButtonClick()
 {
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    // No opener: the feed has no list for the form to refresh.
+    auto form = std::make_shared<StudentRepairFormNewViewController>();
+    form->setHidesBottomBarWhenPushed(true);
+    form->selectIndex = 1;
+    nav->pushViewController(form, true);
 }

@@ -3,6 +3,7 @@
 
 #include "info/IndexViewController.h"
 #include "repair/RepairDetailViewController.h"
+#include "repair/StudentRepairFormNewViewController.h"
 #include "platform/AsyncImageView.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
@@ -444,6 +445,20 @@ private slots:
         QTRY_COMPARE(stack->topViewController(), feedScreen.get());
         QVERIFY(!feedScreen->refresh());
         QCOMPARE(feedPosts(), 1);
+    }
+
+    void repairButtonOpensNewForm()
+    {
+        server.setJson(kFeed, feed({}, {}));
+        openFeed();
+        QTRY_VERIFY(!overlayShown());
+        tap(feedScreen->repairButton);
+        auto form = topAs<StudentRepairFormNewViewController>();
+        QVERIFY(form);
+        QCOMPARE(form->selectIndex, 1);
+        // Nothing of the feed's for the form to refresh after a save.
+        QVERIFY(form->studentRepertViewController.expired());
+        QVERIFY(stack->tabBarController()->isTabBarHidden());
     }
 
     void lastEntryReachableOnSmallScreen()

@@ -1,7 +1,9 @@
 #include "support/TestServer.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -301,7 +303,7 @@ void TestServer::onReadyRead(QTcpSocket *socket)
 
 void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
-    const ScriptedReply reply = replyFor(request.path);
+    const ScriptedReply reply = replyFor(request);
     if (reply.silent)
         return; // stays open until clear() or the client gives up
     if (reply.delayMs > 0)
@@ -310,17 +312,44 @@ void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         send(socket, reply);
 }
 
-ScriptedReply TestServer::replyFor(const QString &path)
+ScriptedReply TestServer::replyFor(const RecordedRequest &request)
 {
+    const QString &path = request.path;
     auto it = scripts_.find(path);
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
-    if (!sampleDir_.isEmpty()) {
-        QFile file(sampleDir_ + path + QStringLiteral(".json"));
-        if (!path.contains(QStringLiteral("..")) && file.open(QIODevice::ReadOnly))
+    if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
+        QFile file(sampleFile(request));
+        if (file.open(QIODevice::ReadOnly))
             return ScriptedReply::json(file.readAll());
     }
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
+}
+
+// DIR/<path>.json, or a variant DIR/<path>~field=value~field=value.json
+// whose fields all match the request's; the variant naming most fields wins.
+QString TestServer::sampleFile(const RecordedRequest &request) const
+{
+    const QFileInfo base(sampleDir_ + request.path + QStringLiteral(".json"));
+    QString best = base.filePath();
+    int bestCount = 0;
+    const QString prefix = base.completeBaseName() + QLatin1Char('~');
+    const QStringList variants = QDir(base.path()).entryList({prefix + QStringLiteral("*.json")}, QDir::Files);
+    for (const QString &name : variants) {
+        const QStringList conditions =
+            name.mid(prefix.size(), name.size() - prefix.size() - 5).split(QLatin1Char('~'));
+        bool matches = true;
+        for (const QString &condition : conditions) {
+            const qsizetype eq = condition.indexOf(QLatin1Char('='));
+            if (eq < 0 || request.field(condition.left(eq)) != condition.mid(eq + 1))
+                matches = false;
+        }
+        if (matches && conditions.size() > bestCount) {
+            best = base.path() + QLatin1Char('/') + name;
+            bestCount = int(conditions.size());
+        }
+    }
+    return best;
 }
 
 void TestServer::send(QTcpSocket *socket, const ScriptedReply &reply)

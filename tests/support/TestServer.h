@@ -74,7 +74,8 @@ public:
     void setJson(const QString &path, const QByteArray &json) { setReply(path, ScriptedReply::json(json)); }
     // Appends to the path's queue: each request takes the next, the last repeats.
     void queueReply(const QString &path, const ScriptedReply &reply);
-    // Answers unscripted paths from DIR/<path>.json (404 when there is no file).
+    // Answers unscripted paths from DIR/<path>.json (404 when there is no file),
+    // or from a variant DIR/<path>~field=value.json that matches the request's fields.
     void setSampleDir(const QString &dir) { sampleDir_ = dir; }
 
     QList<RecordedRequest> requests() const { return requests_; }
@@ -100,7 +101,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
-    ScriptedReply replyFor(const QString &path);
+    ScriptedReply replyFor(const RecordedRequest &request);
+    QString sampleFile(const RecordedRequest &request) const;
     void send(QTcpSocket *socket, const ScriptedReply &reply);
     void sendPieces(QTcpSocket *socket, QList<QByteArray> pieces, int intervalMs);
 

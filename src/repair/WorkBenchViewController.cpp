@@ -14,6 +14,7 @@
 #include "repair/StudentRepairViewController.h"
 #include "repair/WorkBenchRows.h"
 #include "ui/AppDelegate.h"
+#include "ui/ListLooks.h"
 #include "ui/Looks.h"
 #include "ui/SkinUtil.h"
 #include "ui/TextField.h"
@@ -78,32 +79,11 @@ void WorkBenchViewController::viewDidLoad()
     QWidget *v = view();
 
     const Device &device = Device::current();
-    if (NavigationController *nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        if (device.isSystem7OrLater()) {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
-            nav->navigationBar()->setTitleColor(Qt::white);
-        } else {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
-        }
-    }
+    looks::showSkinNavigationBar(navigationController());
 
     const int H = device.screenHeight;
 
-    segmentedControl = new SegmentedControl(v);
-    segmentedControl->setGeometry(0, 0, 320, 43);
-    QList<QPixmap> normal, selected;
-    for (const char *part : {"wx", "cl", "ry"}) {
-        normal << Images::skin(QStringLiteral("%@_nav_%1").arg(QLatin1String(part)));
-        selected << Images::skin(QStringLiteral("%@_nav_%1_foc").arg(QLatin1String(part)));
-    }
-    segmentedControl->setImages(normal, selected);
-    segmentedControl->setBackgroundColor(looks::segmentBackground());
-    segmentedControl->setSelectionStyle(SegmentedControl::SelectionStyle::Box);
-    segmentedControl->setSelectionIndicatorColor(Qt::transparent);
-    segmentedControl->setSelectionIndicatorHeight(0);
-    segmentedControl->setSelectionLocation(SegmentedControl::SelectionLocation::Top);
-    segmentedControl->setSelectedSegmentIndex(0);
+    segmentedControl = looks::pageSegments(v, {QStringLiteral("wx"), QStringLiteral("cl"), QStringLiteral("ry")});
     // Called for a user's tap only; a swipe selects without calling it.
     segmentedControl->setIndexChangeHandler([this, H](int index) {
         if (scrollView)
@@ -266,16 +246,7 @@ void WorkBenchViewController::setUpList(TableView *table, int controlTag)
     table->setDataSource(this);
     table->setDelegate(this);
 
-    auto *control = new PullToRefreshControl(table);
-    setViewTag(control, controlTag);
-    control->setUpperInset(0);
-    control->setFadesOnReturn(true);
-    control->setBodyColor(Qt::black);
-    control->setSkinColor(Qt::white);
-    control->setLineWidth(1.0);
-    control->setShadowBlur(4.0);
-    control->setShadowColor(Qt::black);
-    control->setDelegate(this);
+    looks::listRefreshControl(table, controlTag, this);
     table->reloadData();
 }
 

@@ -623,6 +623,7 @@ private slots:
         QCOMPARE(rowText(t, 1, "stockLabel"), QString("101个"));
         scrollToEnd(t);
         QTRY_COMPARE(t->numberOfRows(), 21);
+        scrollToTop(t); // so that the new list's load-more row is out of view
 
         typeText(screen->searchTextField, QStringLiteral("灯管"));
         tap(screen->view()->findChild<QAbstractButton *>("searchButton"));
@@ -631,7 +632,6 @@ private slots:
                  (QStringList{"start=0", "order=0", "dir=1", "condition=灯管"}));
         QVERIFY(!screen->searchTextField->hasFocus());
         QTRY_COMPARE(t->numberOfRows(), 11);
-        scrollToTop(t);
         QCOMPARE(rowText(t, 0, "nameLabel"), QString("灯管0"));
         scrollToEnd(t);
         QVERIFY(server.waitForRequests(kThings, 4));

@@ -18,6 +18,8 @@
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
 
+#include "ListBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -61,17 +63,6 @@ void prepareReplies(int n)
         replies[QLatin1String(order)] = materials(QLatin1String(order), n);
 }
 
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 QString firstRowName()
 {
     platform::TableViewCell *cell = screen->thingTableView->cellForRowAt(0);
@@ -103,33 +94,9 @@ QAbstractButton *button(const char *name)
     return screen->view()->findChild<QAbstractButton *>(QLatin1String(name));
 }
 
-void reportPeak(benchmark::State &state)
-{
-    state.counters["VmHWM_MiB"] = double(peakKiB()) / 1024.0;
-}
-
 void BM_ScrollMaterials(benchmark::State &state)
 {
-    platform::TableView *table = screen->thingTableView;
-    const qreal step = state.range(0);
-    int steps = 0;
-    int mostCells = 0;
-    for (auto _ : state) {
-        const qreal end = table->maximumOffset().y();
-        for (qreal y = 0; y <= end; y += step) {
-            table->setContentOffset(QPointF(0, y));
-            table->repaint();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            mostCells = std::max(mostCells, int(table->findChildren<platform::TableViewCell *>().size()));
-            ++steps;
-        }
-        table->setContentOffset(QPointF(0, 0));
-    }
-    state.counters["rows"] = table->numberOfRows();
-    state.counters["most_cell_widgets"] = mostCells;
-    state.counters["frames"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
-    reportPeak(state);
+    scrollEndToEnd(state, screen->thingTableView);
 }
 
 // A header tap: the re-sort request, its reply of `rows` records and the

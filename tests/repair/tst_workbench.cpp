@@ -13,6 +13,7 @@
 #include "repair/StudentRepairViewController.h"
 #include "repair/WorkBenchViewController.h"
 #include "support/AppSession.h"
+#include "support/ListGestures.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/TextField.h"
@@ -122,40 +123,20 @@ private:
         QTRY_COMPARE(screen->scrollView->contentOffset().x(), 320.0 * page);
     }
 
-    void drag(QPoint from, QPoint to, int steps = 10)
-    {
-        QWindow *w = window()->windowHandle();
-        QTest::mousePress(w, Qt::LeftButton, {}, from);
-        for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(w, from + (to - from) * i / steps, 20);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, to, 20);
-    }
+    void drag(QPoint from, QPoint to) { testsupport::drag(window(), from, to); }
 
     void scrollToEnd(TableView *t)
     {
         QTRY_VERIFY(!loading(t));
-        const QRect f = frameIn(t, window());
-        const qreal end = t->maximumOffset().y();
-        for (int i = 0; i < 30 && t->contentOffset().y() < end; ++i)
-            drag(QPoint(f.center().x(), f.bottom() - 20), QPoint(f.center().x(), f.top() + 20));
-        QVERIFY(t->contentOffset().y() >= end);
+        QVERIFY(testsupport::scrollToEnd(t, window()));
     }
 
-    void scrollToTop(TableView *t)
-    {
-        const QRect f = frameIn(t, window());
-        for (int i = 0; i < 60 && t->contentOffset().y() > t->minimumOffset().y(); ++i) {
-            const int length = int(qMin<qreal>(t->contentOffset().y() - t->minimumOffset().y(), f.height() - 40));
-            drag(QPoint(f.center().x(), f.top() + 20), QPoint(f.center().x(), f.top() + 20 + qMax(length, 12)));
-        }
-    }
+    void scrollToTop(TableView *t) { testsupport::scrollToTop(t, window()); }
 
     void pull(TableView *t)
     {
         QTRY_VERIFY(!loading(t));
-        scrollToTop(t);
-        const QRect f = frameIn(t, window());
-        drag(QPoint(160, f.top() + 10), QPoint(160, f.top() + 300), 15);
+        testsupport::pull(t, window());
     }
 
     TableViewCell *lastRow(TableView *t) const { return t->cellForRowAt(t->numberOfRows() - 1); }

@@ -3,6 +3,7 @@
 #include "ui/PagedList.h"
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QString>
 
 #include <cstdint>
@@ -122,6 +123,17 @@ public:
         paging.start = savedStart_;
         query = shown_;
         return true;
+    }
+
+    // A reply's "data" for the request of this ticket: its records taken,
+    // or, without a list of records, the request counted as failed.
+    enum class Answer { Taken, NoRecords, Stale };
+    Answer answer(Ticket ticket, bool isRefresh, const QJsonValue &data)
+    {
+        if (!data.isArray())
+            return (isRefresh ? refreshFailed(ticket) : pageFailed(ticket)) ? Answer::NoRecords : Answer::Stale;
+        const bool taken = isRefresh ? takeRefresh(ticket, data.toArray()) : takePage(ticket, data.toArray());
+        return taken ? Answer::Taken : Answer::Stale;
     }
 
 private:

@@ -323,22 +323,17 @@ bool WorkBenchViewController::requestManPage()
 
 void WorkBenchViewController::recivedManList(Ticket ticket, Load load, const net::Reply &reply)
 {
-    const bool isRefresh = load == Load::Refresh;
-    if (!reply.data().isArray()) {
-        // A refresh without records ends like a failed one: the list goes on
-        // from where it was.
-        if (isRefresh ? men_.refreshFailed(ticket) : men_.pageFailed(ticket)) {
-            if (manControl_)
-                manControl_->endRefreshing();
-            if (isViewLoaded())
-                Toast::show(view(), QStringLiteral("获取人员失败"));
-        }
+    // A refresh without records ends like a failed one: the list goes on
+    // from where it was.
+    const auto answer = men_.answer(ticket, load == Load::Refresh, reply.data());
+    if (answer == WorkBench::RepairmenList::Answer::Stale)
         return;
+    if (answer == WorkBench::RepairmenList::Answer::Taken) {
+        net::logStep(__func__, __LINE__, QStringLiteral("处理人员列表数据"));
+        manTableView->reloadData();
+    } else if (isViewLoaded()) {
+        Toast::show(view(), QStringLiteral("获取人员失败"));
     }
-    net::logStep(__func__, __LINE__, QStringLiteral("处理人员列表数据"));
-    if (!(isRefresh ? men_.takeRefresh(ticket, reply.dataList()) : men_.takePage(ticket, reply.dataList())))
-        return;
-    manTableView->reloadData();
     if (manControl_)
         manControl_->endRefreshing();
 }
@@ -399,21 +394,17 @@ void WorkBenchViewController::refreshThingList()
 
 void WorkBenchViewController::recivedAssestList(Ticket ticket, Load load, const net::Reply &reply)
 {
-    const bool isRefresh = load == Load::Refresh;
-    if (!reply.data().isArray()) {
-        if (isRefresh ? things_.refreshFailed(ticket) : things_.pageFailed(ticket)) {
-            showSortHeader();
-            if (thingControl_)
-                thingControl_->endRefreshing();
-            if (isViewLoaded())
-                Toast::show(view(), QStringLiteral("获取材料失败"));
-        }
+    const auto answer = things_.answer(ticket, load == Load::Refresh, reply.data());
+    if (answer == WorkBench::MaterialsList::Answer::Stale)
         return;
+    if (answer == WorkBench::MaterialsList::Answer::Taken) {
+        net::logStep(__func__, __LINE__, QStringLiteral("处理材料列表数据"));
+        thingTableView->reloadData();
+    } else {
+        showSortHeader(); // a refresh without records went back to the query shown
+        if (isViewLoaded())
+            Toast::show(view(), QStringLiteral("获取材料失败"));
     }
-    net::logStep(__func__, __LINE__, QStringLiteral("处理材料列表数据"));
-    if (!(isRefresh ? things_.takeRefresh(ticket, reply.dataList()) : things_.takePage(ticket, reply.dataList())))
-        return;
-    thingTableView->reloadData();
     if (thingControl_)
         thingControl_->endRefreshing();
 }

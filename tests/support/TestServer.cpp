@@ -319,9 +319,17 @@ ScriptedReply TestServer::replyFor(const RecordedRequest &request)
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
     if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
-        QFile file(sampleFile(request));
-        if (file.open(QIODevice::ReadOnly))
-            return ScriptedReply::json(file.readAll());
+        QFile reply(sampleFile(request));
+        if (reply.open(QIODevice::ReadOnly))
+            return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
+        // Files the replies point at (pictures, voice notes), by their ending.
+        static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
+                                                      {QStringLiteral("jpg"), "image/jpeg"},
+                                                      {QStringLiteral("amr"), "audio/amr"}};
+        const QByteArray type = types.value(QFileInfo(path).suffix().toLower());
+        QFile file(sampleDir_ + path);
+        if (!type.isEmpty() && file.open(QIODevice::ReadOnly))
+            return ScriptedReply::text(200, type, file.readAll());
     }
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
 }

@@ -3,28 +3,16 @@
 // What the list benchmarks share: the peak memory beside the times, and a
 // scroll of a table from its first row to its last.
 
+#include "PeakMemory.h"
 #include "platform/TableView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
-
-// The process's peak resident memory (VmHWM) in KiB; -1 where /proc is missing.
-inline long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 inline void reportPeak(benchmark::State &state)
 {
-    state.counters["VmHWM_MiB"] = double(peakKiB()) / 1024.0;
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
 // Each iteration scrolls the table end to end, `state.range(0)` points a

@@ -334,27 +334,28 @@ ScriptedReply TestServer::replyFor(const RecordedRequest &request)
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
 }
 
-// DIR/<path>.json, or a variant DIR/<path>~field=value~field=value.json
-// whose fields all match the request's; the variant naming most fields wins.
+// DIR/<path>.json, or a variant DIR/<path>.<field>-<value>[.<field>-<value>...].json
+// whose fields all equal the request's; the variant naming most fields wins.
+// Variants are found by listing the folder, so no request text ever becomes
+// part of a path.
 QString TestServer::sampleFile(const RecordedRequest &request) const
 {
     const QFileInfo base(sampleDir_ + request.path + QStringLiteral(".json"));
     QString best = base.filePath();
-    int bestCount = 0;
-    const QString prefix = base.completeBaseName() + QLatin1Char('~');
+    qsizetype bestCount = 0;
+    const QString prefix = base.completeBaseName() + QLatin1Char('.');
     const QStringList variants = QDir(base.path()).entryList({prefix + QStringLiteral("*.json")}, QDir::Files);
     for (const QString &name : variants) {
-        const QStringList conditions =
-            name.mid(prefix.size(), name.size() - prefix.size() - 5).split(QLatin1Char('~'));
+        const QStringList conditions = name.mid(prefix.size(), name.size() - prefix.size() - 5).split(QLatin1Char('.'));
         bool matches = true;
         for (const QString &condition : conditions) {
-            const qsizetype eq = condition.indexOf(QLatin1Char('='));
-            if (eq < 0 || request.field(condition.left(eq)) != condition.mid(eq + 1))
+            const qsizetype dash = condition.indexOf(QLatin1Char('-'));
+            if (dash <= 0 || request.field(condition.left(dash)) != condition.mid(dash + 1))
                 matches = false;
         }
         if (matches && conditions.size() > bestCount) {
             best = base.path() + QLatin1Char('/') + name;
-            bestCount = int(conditions.size());
+            bestCount = conditions.size();
         }
     }
     return best;

@@ -74,11 +74,12 @@ public:
     void setJson(const QString &path, const QByteArray &json) { setReply(path, ScriptedReply::json(json)); }
     // Appends to the path's queue: each request takes the next, the last repeats.
     void queueReply(const QString &path, const ScriptedReply &reply);
-    // Answers unscripted paths from DIR/<path>.json (or from a variant
-    // DIR/<path>~field=value.json that matches the request's fields), with
-    // "@BASE@" in it standing for baseUrl(), or with the file DIR/<path>
-    // itself when it is a picture (.png, .jpg) or a voice note (.amr); 404
-    // otherwise.
+    // Answers unscripted paths from DIR/<path>.json, with "@BASE@" in it
+    // standing for baseUrl(), or with the file DIR/<path> itself when it is
+    // a picture (.png, .jpg) or a voice note (.amr); 404 otherwise. A reply
+    // DIR/<path>.<field>-<value>.json comes first for requests with that
+    // field (the detail of one order among several); one naming more fields
+    // (<path>.<field>-<value>.<field>-<value>.json) before one naming fewer.
     void setSampleDir(const QString &dir) { sampleDir_ = dir; }
 
     QList<RecordedRequest> requests() const { return requests_; }

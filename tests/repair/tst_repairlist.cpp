@@ -23,6 +23,7 @@
 #include "repair/StudentRepairViewController.h"
 #include "account/PhoneFormViewController.h"
 #include "support/AppSession.h"
+#include "support/ListGestures.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/AppDelegate.h"
@@ -128,39 +129,15 @@ private:
         QTRY_COMPARE(screen->scrollView->contentOffset().x(), 320.0 * (group - 1));
     }
 
-    // A finger drag in window coordinates.
-    void drag(QPoint from, QPoint to, int steps = 10)
-    {
-        QWindow *w = window->windowHandle();
-        QTest::mousePress(w, Qt::LeftButton, {}, from);
-        for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(w, from + (to - from) * i / steps, 20);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, to, 20);
-    }
+    void drag(QPoint from, QPoint to, int steps = 10) { testsupport::drag(window.get(), from, to, steps); }
 
-    // Drags up until the end of the list as it is now comes into view (a
-    // page that arrives meanwhile is not scrolled through).
     void scrollToEnd(int group)
     {
-        TableView *t = table(group);
         QTRY_VERIFY(!loading(group));
-        const QRect f = frameIn(t, window.get());
-        const qreal end = t->maximumOffset().y();
-        for (int i = 0; i < 30 && t->contentOffset().y() < end; ++i)
-            drag(QPoint(f.center().x(), f.bottom() - 20), QPoint(f.center().x(), f.top() + 20));
-        QVERIFY(t->contentOffset().y() >= end);
+        QVERIFY(testsupport::scrollToEnd(table(group), window.get()));
     }
 
-    // Drags down no further than the top, so that it never pulls.
-    void scrollToTop(int group)
-    {
-        TableView *t = table(group);
-        const QRect f = frameIn(t, window.get());
-        for (int i = 0; i < 60 && t->contentOffset().y() > t->minimumOffset().y(); ++i) {
-            const int length = int(qMin<qreal>(t->contentOffset().y() - t->minimumOffset().y(), f.height() - 40));
-            drag(QPoint(f.center().x(), f.top() + 20), QPoint(f.center().x(), f.top() + 20 + qMax(length, 12)));
-        }
-    }
+    void scrollToTop(int group) { testsupport::scrollToTop(table(group), window.get()); }
 
     // The loading overlay takes touches while it shows.
     bool loading(int group) const
@@ -172,9 +149,7 @@ private:
     void pull(int group)
     {
         QTRY_VERIFY(!loading(group));
-        scrollToTop(group);
-        const QRect f = frameIn(table(group), window.get());
-        drag(QPoint(160, f.top() + 10), QPoint(160, f.top() + 300), 15);
+        testsupport::pull(table(group), window.get());
     }
 
     // The order boxes on screen in a list, by index.

@@ -1,8 +1,8 @@
 #include "support/TestServer.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
@@ -319,17 +319,9 @@ ScriptedReply TestServer::replyFor(const RecordedRequest &request)
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
     if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
-        QStringList names;
-        static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]+$"));
-        for (const auto &[name, value] : request.formFields())
-            if (safe.match(name).hasMatch() && safe.match(value).hasMatch())
-                names << QStringLiteral("%1.%2-%3.json").arg(path, name, value);
-        names << path + QStringLiteral(".json");
-        for (const QString &name : std::as_const(names)) {
-            QFile reply(sampleDir_ + name);
-            if (reply.open(QIODevice::ReadOnly))
-                return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
-        }
+        QFile reply(sampleFile(request));
+        if (reply.open(QIODevice::ReadOnly))
+            return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
         // Files the replies point at (pictures, voice notes), by their ending.
         static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
                                                       {QStringLiteral("jpg"), "image/jpeg"},
@@ -340,6 +332,33 @@ ScriptedReply TestServer::replyFor(const RecordedRequest &request)
             return ScriptedReply::text(200, type, file.readAll());
     }
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
+}
+
+// DIR/<path>.json, or a variant DIR/<path>.<field>-<value>[.<field>-<value>...].json
+// whose fields all equal the request's; the variant naming most fields wins.
+// Variants are found by listing the folder, so no request text ever becomes
+// part of a path.
+QString TestServer::sampleFile(const RecordedRequest &request) const
+{
+    const QFileInfo base(sampleDir_ + request.path + QStringLiteral(".json"));
+    QString best = base.filePath();
+    qsizetype bestCount = 0;
+    const QString prefix = base.completeBaseName() + QLatin1Char('.');
+    const QStringList variants = QDir(base.path()).entryList({prefix + QStringLiteral("*.json")}, QDir::Files);
+    for (const QString &name : variants) {
+        const QStringList conditions = name.mid(prefix.size(), name.size() - prefix.size() - 5).split(QLatin1Char('.'));
+        bool matches = true;
+        for (const QString &condition : conditions) {
+            const qsizetype dash = condition.indexOf(QLatin1Char('-'));
+            if (dash <= 0 || request.field(condition.left(dash)) != condition.mid(dash + 1))
+                matches = false;
+        }
+        if (matches && conditions.size() > bestCount) {
+            best = base.path() + QLatin1Char('/') + name;
+            bestCount = conditions.size();
+        }
+    }
+    return best;
 }
 
 void TestServer::send(QTcpSocket *socket, const ScriptedReply &reply)

@@ -78,7 +78,8 @@ public:
     // standing for baseUrl(), or with the file DIR/<path> itself when it is
     // a picture (.png, .jpg) or a voice note (.amr); 404 otherwise. A reply
     // DIR/<path>.<field>-<value>.json comes first for requests with that
-    // field (the detail of one order among several).
+    // field (the detail of one order among several); one naming more fields
+    // (<path>.<field>-<value>.<field>-<value>.json) before one naming fewer.
     void setSampleDir(const QString &dir) { sampleDir_ = dir; }
 
     QList<RecordedRequest> requests() const { return requests_; }
@@ -105,6 +106,7 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
     ScriptedReply replyFor(const RecordedRequest &request);
+    QString sampleFile(const RecordedRequest &request) const;
     void send(QTcpSocket *socket, const ScriptedReply &reply);
     void sendPieces(QTcpSocket *socket, QList<QByteArray> pieces, int intervalMs);
 

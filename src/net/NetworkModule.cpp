@@ -1,6 +1,7 @@
 #include "net/NetworkModule.h"
 
 #include "net/URLUtil.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 #include <QStringDecoder>
@@ -26,10 +27,20 @@ void logPost(const char *operation, const QString &url)
 } // namespace
 
 int NetworkModule::timeoutMs = 5000;
+int NetworkModule::deadlineMs = 30000;
+
+std::shared_ptr<const PreparedReply> PreparedReply::from(const QByteArray &body)
+{
+    auto reply = std::make_shared<PreparedReply>();
+    reply->text = decodeUtf8(body);
+    if (!reply->text.isNull())
+        reply->value = platform::JsonReader::parseQuietly(reply->text.toUtf8(), &reply->parseError);
+    return reply;
+}
 
 QString PostRequest::result() const
 {
-    return postStatus == Finished ? decodeUtf8(response_) : QString();
+    return postStatus == Finished ? resultText_ : QString();
 }
 
 void PostRequest::postDictionary(const Fields &fields, NetworkModule *receiver)
@@ -37,6 +48,7 @@ void PostRequest::postDictionary(const Fields &fields, NetworkModule *receiver)
     platform::HttpRequest request;
     request.fields = fields;
     request.timeoutMs = NetworkModule::timeoutMs;
+    request.deadlineMs = NetworkModule::deadlineMs;
     start(request, receiver);
 }
 
@@ -46,6 +58,7 @@ void PostRequest::postDictionaryAndData(const Fields &fields, const QByteArray &
     request.fields = fields;
     request.file = data;
     request.timeoutMs = NetworkModule::timeoutMs;
+    request.deadlineMs = NetworkModule::deadlineMs;
     start(request, receiver);
 }
 
@@ -62,6 +75,9 @@ void PostRequest::start(platform::HttpRequest request, NetworkModule *receiver)
     cancel(); // an earlier transfer on this tag runs on and reports too
     request.url = QUrl(url);
     request.tag = businessTag;
+    request.preparer = [](const QByteArray &body) -> std::shared_ptr<const platform::ReplyPreparation> {
+        return PreparedReply::from(body);
+    };
     platform::HttpTransfer *t = platform::HttpClient::instance().send(request);
     QObject::connect(t, &platform::HttpTransfer::finished, t,
                      [receiver](platform::HttpTransfer *done) { receiver->requestFinished(done); });
@@ -135,11 +151,18 @@ const PostRequest *NetworkModule::requestForTag(int tag) const
 void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
 {
     PostRequest &request = queue[transfer->tag()];
-    request.response_ = transfer->responseBody();
+    auto prepared = std::dynamic_pointer_cast<const PreparedReply>(transfer->prepared());
+    if (!prepared)
+        prepared = PreparedReply::from(transfer->responseBody());
+    request.resultText_ = prepared->text;
     request.postStatus = PostRequest::Finished;
     // A copy: the owner may post on this tag again from inside the callback.
-    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner)
+    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner) {
+        // Kept across nested reports: an owner may spin an event loop.
+        std::shared_ptr<const PreparedReply> outer = std::exchange(reportingReply_, prepared);
         owner->endPost(request.result(), request.businessTag);
+        reportingReply_ = std::move(outer);
+    }
 }
 
 void NetworkModule::requestFailed(platform::HttpTransfer *transfer, const QString &error)

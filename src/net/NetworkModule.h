@@ -2,11 +2,13 @@
 
 #include "platform/HttpClient.h"
 
+#include <QJsonValue>
 #include <QPointer>
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace net {
 
@@ -28,6 +30,16 @@ public:
 };
 
 class NetworkModule;
+
+// A reply body as the owner gets it, decoded and parsed once (on a worker
+// thread when it is large, so the window does not stall on it).
+struct PreparedReply : platform::ReplyPreparation {
+    QString text;                    // null when the body is not valid UTF-8
+    std::optional<QJsonValue> value; // the JSON, nothing when the text is not JSON
+    QString parseError;              // the reader's log line when it is not
+
+    static std::shared_ptr<const PreparedReply> from(const QByteArray &body);
+};
 
 // The one request kept per business tag, reused by every post on that tag.
 class PostRequest {
@@ -58,7 +70,7 @@ private:
     void start(platform::HttpRequest request, NetworkModule *receiver);
 
     QPointer<platform::HttpTransfer> request_;
-    QByteArray response_; // body of the last completed transfer
+    QString resultText_; // reply text of the last completed transfer
 };
 
 // The request module: one instance for the whole run, one PostRequest per
@@ -85,8 +97,15 @@ public:
     // The request kept for the tag; null before the first post on it.
     const PostRequest *requestForTag(int tag) const;
 
+    // The prepared reply whose text is being handed to an owner's endPost;
+    // null outside that call. Reply reads it instead of parsing again.
+    const PreparedReply *reportingReply() const { return reportingReply_.get(); }
+
     // Inactivity time-out of the form posts (5 s); tests shorten it.
     static int timeoutMs;
+    // Bound on a whole form post, redirects included (30 s), so a server that
+    // sends a byte now and then cannot keep an overlay up for ever.
+    static int deadlineMs;
 
 private:
     friend class PostRequest;
@@ -96,6 +115,7 @@ private:
     void requestFailed(platform::HttpTransfer *transfer, const QString &error);
 
     std::map<int, PostRequest> queue;
+    std::shared_ptr<const PreparedReply> reportingReply_;
 };
 
 } // namespace net

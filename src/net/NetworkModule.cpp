@@ -24,6 +24,22 @@ void logPost(const char *operation, const QString &url)
     platform::log(QStringLiteral("%1:%2").arg(QLatin1String(operation), url.isNull() ? QStringLiteral("(null)") : url));
 }
 
+// Names the transfer being reported for the length of one owner callback;
+// nested callbacks (an owner posting and failing at once) restore the outer.
+class Reporting {
+public:
+    Reporting(const platform::HttpTransfer *&slot, const platform::HttpTransfer *transfer)
+        : slot_(slot), outer_(slot)
+    {
+        slot_ = transfer;
+    }
+    ~Reporting() { slot_ = outer_; }
+
+private:
+    const platform::HttpTransfer *&slot_;
+    const platform::HttpTransfer *outer_;
+};
+
 } // namespace
 
 int NetworkModule::timeoutMs = 5000;
@@ -140,6 +156,11 @@ void NetworkModule::cancel(int tag)
         it->second.cancel();
 }
 
+const PreparedReply *NetworkModule::reportingReply() const
+{
+    return reporting_ ? dynamic_cast<const PreparedReply *>(reporting_->prepared().get()) : nullptr;
+}
+
 const PostRequest *NetworkModule::requestForTag(int tag) const
 {
     auto it = queue.find(tag);
@@ -158,18 +179,18 @@ void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
     request.postStatus = PostRequest::Finished;
     // A copy: the owner may post on this tag again from inside the callback.
     if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner) {
-        // Kept across nested reports: an owner may spin an event loop.
-        std::shared_ptr<const PreparedReply> outer = std::exchange(reportingReply_, prepared);
+        const Reporting reporting(reporting_, transfer);
         owner->endPost(request.result(), request.businessTag);
-        reportingReply_ = std::move(outer);
     }
 }
 
 void NetworkModule::requestFailed(platform::HttpTransfer *transfer, const QString &error)
 {
     PostRequest &request = queue[transfer->tag()];
-    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner)
+    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner) {
+        const Reporting reporting(reporting_, transfer);
         owner->errorPost(error, request.businessTag);
+    }
 }
 
 } // namespace net

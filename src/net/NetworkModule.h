@@ -97,9 +97,12 @@ public:
     // The request kept for the tag; null before the first post on it.
     const PostRequest *requestForTag(int tag) const;
 
+    // During an owner's endPost or errorPost: the transfer being reported.
+    // Tells overlapping posts on one tag apart; null outside those calls.
+    const platform::HttpTransfer *reportingTransfer() const { return reporting_; }
     // The prepared reply whose text is being handed to an owner's endPost;
     // null outside that call. Reply reads it instead of parsing again.
-    const PreparedReply *reportingReply() const { return reportingReply_.get(); }
+    const PreparedReply *reportingReply() const;
 
     // Inactivity time-out of the form posts (5 s); tests shorten it.
     static int timeoutMs;
@@ -115,7 +118,7 @@ private:
     void requestFailed(platform::HttpTransfer *transfer, const QString &error);
 
     std::map<int, PostRequest> queue;
-    std::shared_ptr<const PreparedReply> reportingReply_;
+    const platform::HttpTransfer *reporting_ = nullptr;
 };
 
 } // namespace net

@@ -70,7 +70,7 @@ struct CurlGlue {
         return reinterpret_cast<HttpTransfer *>(p);
     }
 
-    static int onSocket(CURL *, curl_socket_t fd, int what, void *clientp, void *socketp)
+    static int onSocket(CURL *easy, curl_socket_t fd, int what, void *clientp, void *socketp)
     {
         auto *client = static_cast<HttpClient *>(clientp);
         auto *socket = static_cast<Socket *>(socketp);
@@ -88,8 +88,13 @@ struct CurlGlue {
             socket = new Socket;
             socket->read = new QSocketNotifier(fd, QSocketNotifier::Read, client);
             socket->write = new QSocketNotifier(fd, QSocketNotifier::Write, client);
-            QObject::connect(socket->read, &QSocketNotifier::activated, client,
-                             [client, fd] { client->socketAction(fd, CURL_CSELECT_IN); });
+            // Each connection serves one transfer. Bytes that arrive count
+            // as activity even when they complete no header line yet.
+            HttpTransfer *t = transferOf(easy);
+            QObject::connect(socket->read, &QSocketNotifier::activated, client, [client, fd, t] {
+                client->activity(t);
+                client->socketAction(fd, CURL_CSELECT_IN);
+            });
             QObject::connect(socket->write, &QSocketNotifier::activated, client,
                              [client, fd] { client->socketAction(fd, CURL_CSELECT_OUT); });
             curl_multi_assign(static_cast<CURLM *>(client->multi_), fd, socket);

@@ -1,23 +1,10 @@
 #include "net/NetworkModule.h"
 
 #include "net/URLUtil.h"
-#include "platform/JsonReader.h"
 #include "platform/Log.h"
-
-#include <QStringDecoder>
 
 namespace net {
 namespace {
-
-// The body as text; null when it is not valid UTF-8.
-QString decodeUtf8(const QByteArray &body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(body);
-    if (decoder.hasError())
-        return QString();
-    return text.isNull() ? QString(QLatin1String("")) : text;
-}
 
 void logPost(const char *operation, const QString &url)
 {
@@ -44,15 +31,6 @@ private:
 
 int NetworkModule::timeoutMs = 5000;
 int NetworkModule::deadlineMs = 30000;
-
-std::shared_ptr<const PreparedReply> PreparedReply::from(const QByteArray &body)
-{
-    auto reply = std::make_shared<PreparedReply>();
-    reply->text = decodeUtf8(body);
-    if (!reply->text.isNull())
-        reply->value = platform::JsonReader::parseQuietly(reply->text.toUtf8(), &reply->parseError);
-    return reply;
-}
 
 QString PostRequest::result() const
 {
@@ -156,11 +134,6 @@ void NetworkModule::cancel(int tag)
         it->second.cancel();
 }
 
-const PreparedReply *NetworkModule::reportingReply() const
-{
-    return reporting_ ? dynamic_cast<const PreparedReply *>(reporting_->prepared().get()) : nullptr;
-}
-
 const PostRequest *NetworkModule::requestForTag(int tag) const
 {
     auto it = queue.find(tag);
@@ -180,6 +153,7 @@ void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
     // A copy: the owner may post on this tag again from inside the callback.
     if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner) {
         const Reporting reporting(reporting_, transfer);
+        const PreparedReply::Handing handing(prepared.get());
         owner->endPost(request.result(), request.businessTag);
     }
 }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "net/PreparedReply.h"
 #include "platform/HttpClient.h"
 
-#include <QJsonValue>
 #include <QPointer>
 #include <QString>
 
 #include <map>
 #include <memory>
-#include <optional>
 
 namespace net {
 
@@ -30,16 +29,6 @@ public:
 };
 
 class NetworkModule;
-
-// A reply body as the owner gets it, decoded and parsed once (on a worker
-// thread when it is large, so the window does not stall on it).
-struct PreparedReply : platform::ReplyPreparation {
-    QString text;                    // null when the body is not valid UTF-8
-    std::optional<QJsonValue> value; // the JSON, nothing when the text is not JSON
-    QString parseError;              // the reader's log line when it is not
-
-    static std::shared_ptr<const PreparedReply> from(const QByteArray &body);
-};
 
 // The one request kept per business tag, reused by every post on that tag.
 class PostRequest {
@@ -102,7 +91,7 @@ public:
     const platform::HttpTransfer *reportingTransfer() const { return reporting_; }
     // The prepared reply whose text is being handed to an owner's endPost;
     // null outside that call. Reply reads it instead of parsing again.
-    const PreparedReply *reportingReply() const;
+    const PreparedReply *reportingReply() const { return PreparedReply::beingHanded(); }
 
     // Inactivity time-out of the form posts (5 s); tests shorten it.
     static int timeoutMs;

@@ -1,6 +1,6 @@
 #include "net/Reply.h"
 
-#include "net/NetworkModule.h"
+#include "net/PreparedReply.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
 
@@ -13,7 +13,7 @@ Reply::Reply(const QString &text)
     if (text.isNull())
         return;
     // The text an owner is being handed has been parsed already.
-    const PreparedReply *prepared = NetworkModule::sharedNetworkModule().reportingReply();
+    const PreparedReply *prepared = PreparedReply::beingHanded();
     if (prepared && prepared->text.constData() == text.constData() && prepared->text.size() == text.size()) {
         if (prepared->value)
             object_ = prepared->value->toObject();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Inflater.h"
+#include "platform/ReplyPreparation.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,7 +13,6 @@
 #include <QUrl>
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,14 +25,6 @@ struct CurlGlue;
 
 // Text form fields, in the order they are sent.
 using FormFields = QList<QPair<QString, QString>>;
-
-// What a caller makes of a completed reply's body (decoding, parsing) before
-// it hears of it. Large bodies are prepared off the main thread, so the
-// preparer must touch nothing but the bytes it is given.
-struct ReplyPreparation {
-    virtual ~ReplyPreparation() = default;
-};
-using ReplyPreparer = std::function<std::shared_ptr<const ReplyPreparation>(const QByteArray &body)>;
 
 // What one transfer sends. With fields or a file the body is a form
 // (URL-encoded, or multipart when a file goes with it); otherwise `body` is

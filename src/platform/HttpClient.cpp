@@ -169,7 +169,10 @@ struct CurlGlue {
         HttpTransfer::Exchange &x = *t->exchange_;
         if (uploaded > x.uploaded) {
             x.uploaded = uploaded;
-            t->firstBufferSent_ = true;
+            if (!t->firstBufferSent_) {
+                t->firstBufferSent_ = true;
+                t->timer_.stop(); // the allowance shrinks: count it from now
+            }
             t->client()->activity(t);
         }
         return 0;
@@ -234,7 +237,7 @@ QNetworkCookieJar *HttpClient::cookieJar() const
 HttpTransfer *HttpClient::send(const HttpRequest &request)
 {
     auto *t = new HttpTransfer(request, this);
-    connect(&t->timer_, &QTimer::timeout, this, [this, t] { abandon(t, QStringLiteral("The request timed out")); });
+    connect(&t->timer_, &QTimer::timeout, this, [this, t] { checkSilence(t); });
     connect(&t->deadline_, &QTimer::timeout, this,
             [this, t] { abandon(t, QStringLiteral("The request timed out: the transfer took too long")); });
     waiting_.push_back(t);
@@ -307,6 +310,9 @@ void HttpClient::startExchange(HttpTransfer *t)
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L); // we inflate, within the limit
+    // curl reads up to a hundred buffers per wake-up: small ones keep each
+    // turn of the event loop short while a big reply streams in.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 4096L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, x.headers);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlGlue::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
@@ -327,12 +333,30 @@ void HttpClient::startExchange(HttpTransfer *t)
     curl_multi_add_handle(static_cast<CURLM *>(multi_), easy);
 }
 
-// Any progress restarts the inactivity clock; until the first upload buffer
-// has gone out the allowance is one and a half times the time-out.
+// Any progress restarts the inactivity clock. It runs a hundred times a
+// megabyte, so it only notes the time; the timer looks at it when it fires.
 void HttpClient::activity(HttpTransfer *t)
 {
+    t->lastActivity_.start();
+    if (!t->timer_.isActive())
+        t->timer_.start(silenceAllowance(t));
+}
+
+// Until the first upload buffer has gone out the allowance is one and a
+// half times the time-out.
+int HttpClient::silenceAllowance(const HttpTransfer *t)
+{
     const int timeout = t->request_.timeoutMs;
-    t->timer_.start(t->firstBufferSent_ ? timeout : timeout * 3 / 2);
+    return t->firstBufferSent_ ? timeout : timeout * 3 / 2;
+}
+
+void HttpClient::checkSilence(HttpTransfer *t)
+{
+    const qint64 left = silenceAllowance(t) - t->lastActivity_.elapsed();
+    if (left > 0)
+        t->timer_.start(int(left));
+    else
+        abandon(t, QStringLiteral("The request timed out"));
 }
 
 void HttpClient::socketAction(qintptr fd, int events)
@@ -477,6 +501,10 @@ void HttpClient::reportReady()
             emit t->finished(t);
         else
             emit t->failed(t, t->error_);
+        if (t->prepared_ && t->response_.size() >= preparedOffThreadFrom) {
+            // Taking a big parsed reply apart costs as much as building it.
+            QThreadPool::globalInstance()->start([prepared = std::move(t->prepared_)]() mutable { prepared.reset(); });
+        }
         t->deleteLater();
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/ReplyPreparation.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -79,6 +80,7 @@ private:
     bool firstBufferSent_ = false;
     std::unique_ptr<Exchange> exchange_;
     QTimer timer_;    // inactivity
+    QElapsedTimer lastActivity_;
     QTimer deadline_; // the whole transfer
     int status_ = 0;
     QByteArray response_;
@@ -135,6 +137,8 @@ private:
     void startExchange(HttpTransfer *t);
     void exchangeDone(HttpTransfer *t, int curlCode);
     void activity(HttpTransfer *t);
+    static int silenceAllowance(const HttpTransfer *t);
+    void checkSilence(HttpTransfer *t);
     void abandon(HttpTransfer *t, const QString &error);
     void finish(HttpTransfer *t, const QString &error);
     void reportReady();

@@ -264,8 +264,10 @@ void HttpClient::startExchange(HttpTransfer *t)
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
         // Reported later so that the caller's send() returns first.
-        QMetaObject::invokeMethod(this, [this, t] { finish(t, QStringLiteral("A connection failure occurred: bad URL")); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, t = QPointer<HttpTransfer>(t)] {
+            if (t && !t->over_)
+                finish(t, QStringLiteral("A connection failure occurred: bad URL"));
+        }, Qt::QueuedConnection);
         return;
     }
 
@@ -464,6 +466,9 @@ void HttpClient::abandon(HttpTransfer *t, const QString &error)
 
 void HttpClient::finish(HttpTransfer *t, const QString &error)
 {
+    if (t->over_)
+        return;
+    t->over_ = true;
     t->timer_.stop();
     t->deadline_.stop();
     --running_;

@@ -87,6 +87,7 @@ private:
     QString error_;
     std::shared_ptr<const ReplyPreparation> prepared_;
     bool preparing_ = false;
+    bool over_ = false; // finish() has run: it runs once
 };
 
 // The process's HTTP client on libcurl's multi interface, driven by the Qt
@@ -107,6 +108,9 @@ public:
 
     int runningCount() const { return running_; }
     int waitingCount() const { return int(waiting_.size()); }
+    // Transfers whose exchange is over but whose report waits (for its own
+    // preparation or an earlier transfer's).
+    int unreportedCount() const { return int(ended_.size()); }
     QNetworkCookieJar *cookieJar() const;
 
     static int maxConcurrentTransfers;  // 4

@@ -122,7 +122,8 @@ public:
             server_->clear(); // silent connections close: their transfers fail now
         const QDeadlineTimer deadline(10000);
         platform::HttpClient &client = platform::HttpClient::instance();
-        while ((client.runningCount() > 0 || client.waitingCount() > 0) && !deadline.hasExpired())
+        while ((client.runningCount() > 0 || client.waitingCount() > 0 || client.unreportedCount() > 0)
+               && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         dropApp();
     }

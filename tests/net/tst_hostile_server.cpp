@@ -280,7 +280,8 @@ void HostileServer::reportsKeepTheirOrderWhilePrepared()
         platform::HttpTransfer *t = client.send(request);
         connect(t, &platform::HttpTransfer::finished, this, [&reports, name = QString(name)] { reports << name; });
     }
-    QTRY_COMPARE(client.runningCount(), 0); // both exchanges have ended
+    QTRY_COMPARE(client.unreportedCount(), 2); // both exchanges have ended, neither has reported
+    QCOMPARE(client.runningCount(), 0);
     QVERIFY(reports.isEmpty());
     gate->release();
     QTRY_COMPARE(reports.size(), 2);

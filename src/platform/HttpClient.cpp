@@ -27,11 +27,11 @@ struct HttpTransfer::Exchange {
     char errorText[CURL_ERROR_SIZE] = {};
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> replyHeaders; // names in lower case
-    bool headersDone = false;
     bool gzip = false;
     bool discardBody = false; // a redirect's body
     std::optional<Inflater> inflater;
     qsizetype received = 0;   // body bytes as they came off the wire
+    qsizetype headBytes = 0;
     curl_off_t uploaded = 0;
     QByteArray body;
     QString failure;          // set when a callback stopped the exchange
@@ -118,20 +118,23 @@ struct CurlGlue {
     {
         auto *t = static_cast<HttpTransfer *>(userp);
         HttpTransfer::Exchange &x = *t->exchange_;
+        t->client()->activity(t);
+        x.headBytes += qsizetype(size * count);
+        if (x.headBytes > HttpClient::maxReplyBytes) { // endless header lines
+            x.failure = QStringLiteral("A connection failure occurred: reply too large");
+            return 0;
+        }
         const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
         if (line.startsWith("HTTP/")) {
             // A new head (after a 100 Continue, too): start over.
             x.replyHeaders.clear();
             x.status = line.split(' ').value(1).toInt();
-            x.headersDone = false;
         } else if (line.isEmpty()) {
-            x.headersDone = true;
             x.gzip = x.header("content-encoding").toLower().contains("gzip");
             x.discardBody = x.isRedirect();
         } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
             x.replyHeaders.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
         }
-        t->client()->activity(t);
         return size * count;
     }
 

@@ -7,8 +7,10 @@
 
 #include "app/MainViewController.h"
 #include "app/Screens.h"
+#include "platform/ActionSheetListPicker.h"
 #include "platform/Application.h"
 #include "platform/CredentialStore.h"
+#include "platform/CustomActionSheet.h"
 #include "platform/Defaults.h"
 #include "platform/Device.h"
 #include "platform/DropDownDrawer.h"
@@ -55,6 +57,8 @@ inline void zeroDelays()
     platform::ScrollView::defaultDecelerationMs = 0;
     platform::DropDownDrawer::defaultAnimationMs = 0;
     platform::SegmentedControl::defaultAnimationMs = 0;
+    platform::CustomActionSheet::defaultAnimationMs = 0;
+    platform::ActionSheetListPicker::defaultAnimationMs = 0;
 }
 
 class AppSession {
@@ -98,9 +102,10 @@ public:
     }
 
     // Starts the application as a new process would on this device, keeping
-    // its settings and keyring.
+    // its settings and keyring (once the last run's keyring writes are done).
     void launch(const QVariantMap &launchOptions = {})
     {
+        settle(/*transfers=*/false);
         dropApp();
         app = std::make_unique<AppDelegate>();
         app->applicationDidFinishLaunching(launchOptions);
@@ -114,18 +119,30 @@ public:
         launch();
     }
 
-    // Lets the transfers still running end, so that none of them reaches
-    // the server after the next test has begun, and drops the application.
+    // Lets the transfers and keyring writes still running end, so that none
+    // of them lands in the next test, and drops the application.
     void stop()
     {
         if (server_)
             server_->clear(); // silent connections close: their transfers fail now
+        settle(/*transfers=*/true);
+        dropApp();
+    }
+
+    // Runs the event loop until the keyring writes (and the transfers) that
+    // are under way have ended.
+    static void settle(bool transfers)
+    {
         const QDeadlineTimer deadline(10000);
         platform::HttpClient &client = platform::HttpClient::instance();
-        while ((client.runningCount() > 0 || client.waitingCount() > 0 || client.unreportedCount() > 0)
-               && !deadline.hasExpired())
+        platform::CredentialStore &credentials = platform::CredentialStore::standard();
+        auto busy = [&] {
+            return credentials.pendingWrites() > 0
+                   || (transfers && (client.runningCount() > 0 || client.waitingCount() > 0
+                                     || client.unreportedCount() > 0));
+        };
+        while (busy() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        dropApp();
     }
 
     // Signs the user in with these module keys and pushes a new main screen.

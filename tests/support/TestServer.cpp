@@ -2,6 +2,8 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -347,7 +349,7 @@ void TestServer::onReadyRead(QTcpSocket *socket)
 
 void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
-    const ScriptedReply reply = replyFor(request.path);
+    const ScriptedReply reply = replyFor(request);
     if (reply.silent)
         return; // stays open until clear() or the client gives up
     if (reply.closeAfterRequest) {
@@ -361,15 +363,32 @@ void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         send(socket, reply);
 }
 
-ScriptedReply TestServer::replyFor(const QString &path)
+ScriptedReply TestServer::replyFor(const RecordedRequest &request)
 {
+    const QString &path = request.path;
     auto it = scripts_.find(path);
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
-    if (!sampleDir_.isEmpty()) {
-        QFile file(sampleDir_ + path + QStringLiteral(".json"));
-        if (!path.contains(QStringLiteral("..")) && file.open(QIODevice::ReadOnly))
-            return ScriptedReply::json(file.readAll());
+    if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
+        QStringList names;
+        static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]+$"));
+        for (const auto &[name, value] : request.formFields())
+            if (safe.match(name).hasMatch() && safe.match(value).hasMatch())
+                names << QStringLiteral("%1.%2-%3.json").arg(path, name, value);
+        names << path + QStringLiteral(".json");
+        for (const QString &name : std::as_const(names)) {
+            QFile reply(sampleDir_ + name);
+            if (reply.open(QIODevice::ReadOnly))
+                return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
+        }
+        // Files the replies point at (pictures, voice notes), by their ending.
+        static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
+                                                      {QStringLiteral("jpg"), "image/jpeg"},
+                                                      {QStringLiteral("amr"), "audio/amr"}};
+        const QByteArray type = types.value(QFileInfo(path).suffix().toLower());
+        QFile file(sampleDir_ + path);
+        if (!type.isEmpty() && file.open(QIODevice::ReadOnly))
+            return ScriptedReply::text(200, type, file.readAll());
     }
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
 }

@@ -523,6 +523,48 @@ private slots:
         QCOMPARE(table(group)->rectForRow(1).height(), 300);
     }
 
+    // Megabyte texts from the server: the title keeps above the first
+    // caption, a fact line keeps to its one line, both end in an ellipsis.
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("titleWidth");
+        QTest::newRow("not accepted, all kinds") << 0 << 1 << 130;
+        QTest::newRow("not accepted, dormitory: no place line") << 1 << 1 << 130;
+        QTest::newRow("in progress") << 0 << 2 << 95;
+    }
+    void longTextsAreCut()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, group);
+        QFETCH(int, titleWidth);
+        const QString huge = QString("报修 lamp ").repeated(100000);
+        const QString path = QList<QString>{kAll, kDormitory}[kind];
+        replyTo(path, QString::number(group),
+                one({{"itemName", huge}, {"roomName", huge}, {"repairmanName", huge}, {"startTime", huge}, {"acceptTime", huge}}));
+        open();
+        if (kind > 0)
+            chooseKind(kind);
+        showList(group);
+        QTRY_COMPARE(boxes(group).size(), 1);
+        OrderBox *box = boxes(group).first();
+        auto *title = box->findChild<QLabel *>("title");
+        QVERIFY(title->text().size() < 500);
+        QVERIFY(title->text().startsWith(QString("水电(报修")));
+        QVERIFY(title->text().endsWith(QChar(0x2026)));
+        QVERIFY(title->geometry().right() < 8 + titleWidth);
+        auto *firstCaption = box->findChild<QLabel *>(kind == 1 ? "captionB" : "captionA");
+        QVERIFY(title->geometry().bottom() < firstCaption->geometry().top());
+        for (const char *name : {"valueA", "valueB"}) {
+            auto *value = box->findChild<QLabel *>(name);
+            if (!value)
+                continue;
+            QVERIFY2(value->text().endsWith(QChar(0x2026)), name);
+            QVERIFY2(value->sizeHint().width() <= 130, name);
+        }
+    }
+
     void noBadgeOrIcon()
     {
         replyTo(kAll, "1", one({{"feedbackCount", "0"}, {"pictureCount", QJsonValue::Null}}));

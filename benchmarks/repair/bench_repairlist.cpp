@@ -14,7 +14,7 @@
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
 
-#include "PeakMemory.h"
+#include "ListBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,12 +48,6 @@ QString ordersReply(int n)
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact));
 }
 
-
-void reportPeak(benchmark::State &state)
-{
-    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
-}
-
 void BM_ShowRefreshReply(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -66,26 +60,7 @@ void BM_ShowRefreshReply(benchmark::State &state)
 
 void BM_ScrollEndToEnd(benchmark::State &state)
 {
-    platform::TableView *table = screen->noGetTableView;
-    const qreal step = state.range(0);
-    int steps = 0;
-    for (auto _ : state) {
-        const qreal end = table->maximumOffset().y();
-        for (qreal y = 0; y <= end; y += step) {
-            table->setContentOffset(QPointF(0, y));
-            table->repaint();
-            // One turn of the event loop per frame, as on screen: rows
-            // that left the view are deleted there.
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ++steps;
-        }
-        table->setContentOffset(QPointF(0, 0));
-    }
-    state.counters["rows"] = table->numberOfRows();
-    state.counters["cell_widgets"] = table->findChildren<platform::TableViewCell *>().size();
-    state.counters["frames"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
-    reportPeak(state);
+    scrollEndToEnd(state, screen->noGetTableView);
 }
 
 BENCHMARK(BM_ShowRefreshReply)->Unit(benchmark::kMillisecond)->Iterations(5);

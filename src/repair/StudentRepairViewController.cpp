@@ -14,6 +14,7 @@
 #include "repair/RepairListRows.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "ui/AppDelegate.h"
+#include "ui/ListLooks.h"
 #include "ui/Looks.h"
 
 using namespace platform;
@@ -76,15 +77,7 @@ void StudentRepairViewController::viewDidLoad()
     }
 
     const Device &device = Device::current();
-    if (NavigationController *nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        if (device.isSystem7OrLater()) {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
-            nav->navigationBar()->setTitleColor(Qt::white);
-        } else {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
-        }
-    }
+    looks::showSkinNavigationBar(navigationController());
 
     if (isRepairmanMode()) {
         auto *back = new ImageBarButton(QStringLiteral("title_back"));
@@ -106,20 +99,7 @@ void StudentRepairViewController::viewDidLoad()
 
     const int H = device.screenHeight - 20 - 43;
 
-    segmentedControl = new SegmentedControl(v);
-    segmentedControl->setGeometry(0, 0, 320, 43);
-    QList<QPixmap> normal, selected;
-    for (const char *part : {"l", "m", "r"}) {
-        normal << Images::skin(QStringLiteral("%@_nav_%1").arg(QLatin1String(part)));
-        selected << Images::skin(QStringLiteral("%@_nav_%1_foc").arg(QLatin1String(part)));
-    }
-    segmentedControl->setImages(normal, selected);
-    segmentedControl->setBackgroundColor(looks::segmentBackground());
-    segmentedControl->setSelectionIndicatorHeight(0);
-    segmentedControl->setSelectionIndicatorColor(Qt::transparent);
-    segmentedControl->setSelectionStyle(SegmentedControl::SelectionStyle::Box);
-    segmentedControl->setSelectionLocation(SegmentedControl::SelectionLocation::Top);
-    segmentedControl->setSelectedSegmentIndex(0);
+    segmentedControl = looks::pageSegments(v, {QStringLiteral("l"), QStringLiteral("m"), QStringLiteral("r")});
     segmentedControl->setIndexChangeHandler([this, H](int index) {
         scrollView->scrollRectToVisible(QRect(320 * index, 0, 320, H), true);
     });
@@ -148,16 +128,7 @@ void StudentRepairViewController::viewDidLoad()
         group.table->setDataSource(this);
         group.table->setDelegate(this);
 
-        group.control = new PullToRefreshControl(group.table);
-        setViewTag(group.control, kFirstControlTag + g);
-        group.control->setUpperInset(0);
-        group.control->setFadesOnReturn(true);
-        group.control->setBodyColor(Qt::black);
-        group.control->setSkinColor(Qt::white);
-        group.control->setLineWidth(1.0);
-        group.control->setShadowBlur(4.0);
-        group.control->setShadowColor(Qt::black);
-        group.control->setDelegate(this);
+        group.control = looks::listRefreshControl(group.table, kFirstControlTag + g, this);
         group.table->reloadData();
     }
     noGetTableView = groups_[0].table;

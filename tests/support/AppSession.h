@@ -138,7 +138,8 @@ public:
         platform::CredentialStore &credentials = platform::CredentialStore::standard();
         auto busy = [&] {
             return credentials.pendingWrites() > 0
-                   || (transfers && (client.runningCount() > 0 || client.waitingCount() > 0));
+                   || (transfers && (client.runningCount() > 0 || client.waitingCount() > 0
+                                     || client.unreportedCount() > 0));
         };
         while (busy() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -44,6 +45,13 @@ void AsyncImageView::clearCache()
     cache().clear();
 }
 
+bool AsyncImageView::isLoadable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 void AsyncImageView::setPlaceholder(const QPixmap &placeholder)
 {
     placeholder_ = placeholder;
@@ -62,8 +70,13 @@ void AsyncImageView::setImageURL(const QUrl &url)
     url_ = url;
     image_ = QPixmap();
     update();
-    if (url.isEmpty() || !url.isValid())
+    if (url.isEmpty())
         return;
+    if (!isLoadable(url)) {
+        log(QStringLiteral("AsyncImageView: %1 refused: not an http or https URL").arg(url.toString()));
+        emit loadFailed(url);
+        return;
+    }
     if (const QPixmap *cached = cache().object(url)) {
         image_ = *cached;
         emit imageLoaded(url);
@@ -116,6 +129,27 @@ void AsyncImageView::finished(QNetworkReply *reply)
                    qMax<qsizetype>(1, qsizetype(decoded.sizeInBytes() / 1024)));
     update();
     emit imageLoaded(url);
+}
+
+void AsyncImageView::mousePressEvent(QMouseEvent *event)
+{
+    if (!tapEnabled_ || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed_ = true;
+}
+
+void AsyncImageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!tapEnabled_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const bool tap = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (tap)
+        emit tapped();
 }
 
 void AsyncImageView::paintEvent(QPaintEvent *)

@@ -279,6 +279,31 @@ private slots:
         QCOMPARE(server.requests, 1);
     }
 
+    // Only http and https are fetched: a URL from the server must not make
+    // the client read a local file or talk another protocol.
+    void imageViewRefusesOtherSchemes_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << "file:///etc/hostname";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/a.png";
+        QTest::newRow("qrc") << "qrc:/images/title_back.svg";
+        QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=";
+        QTest::newRow("no host") << "http:///image";
+    }
+
+    void imageViewRefusesOtherSchemes()
+    {
+        QFETCH(QString, url);
+        AsyncImageView view;
+        QSignalSpy loaded(&view, &AsyncImageView::imageLoaded);
+        QSignalSpy failed(&view, &AsyncImageView::loadFailed);
+        view.setImageURL(QUrl(url));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(loaded.size(), 0);
+        QVERIFY(!view.isLoading());
+        QVERIFY(view.image().isNull());
+    }
+
     void imageViewCancels()
     {
         TinyServer server;

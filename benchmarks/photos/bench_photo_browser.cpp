@@ -10,6 +10,8 @@
 #include "platform/Window.h"
 #include "support/TestServer.h"
 
+#include "PeakMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -65,16 +67,6 @@ QByteArray photoJpeg(int seed)
     return bytes;
 }
 
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // The tap handler of a thumbnail: push a browser opening on its photo.
 std::shared_ptr<PhotoBrowser> openAt(int index)
@@ -130,7 +122,7 @@ void tapToPicture(benchmark::State &state, bool cached)
         closeBrowser();
     }
     state.counters["max_decoded"] = maxDecoded;
-    state.counters["VmHWM_MiB"] = double(peakKiB()) / 1024.0;
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
 void BM_TapToPicture_NotCached(benchmark::State &state) { tapToPicture(state, false); }
@@ -169,7 +161,7 @@ void BM_PageTurn(benchmark::State &state)
     closeBrowser();
     state.counters["longest_turn_ms"] = double(longestNs) / 1e6;
     state.counters["max_decoded"] = maxDecoded;
-    state.counters["VmHWM_MiB"] = double(peakKiB()) / 1024.0;
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
 BENCHMARK(BM_TapToPicture_NotCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

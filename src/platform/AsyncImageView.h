@@ -12,8 +12,9 @@ namespace platform {
 // Shows the image at a URL, loaded in the background by HTTP GET, and a
 // placeholder until it has arrived. Only http and https URLs are loaded: the
 // URLs come from the server, and another scheme could read local files.
-// Loaded images are kept in a small memory cache by URL, so a recycled list
-// row shows a seen image at once. A failed load, a refused URL or data that
+// A picture larger than the view needs is decoded down to twice the view's
+// size in points. Loaded images are kept in a small memory cache by URL, so
+// a recycled list row shows a seen image at once. A failed load, a refused URL or data that
 // is no image leaves the placeholder.
 class AsyncImageView : public QWidget {
     Q_OBJECT
@@ -59,6 +60,8 @@ protected:
 
 private:
     void finished(QNetworkReply *reply);
+    // What a decoded picture must cover; empty for a view without a size.
+    QSize decodeBound() const;
 
     QUrl url_;
     QPixmap placeholder_;

@@ -90,6 +90,13 @@ RepairDetailViewController::RepairDetailViewController()
     setTitle(QStringLiteral("报修单详情"));
 }
 
+// The sheets lie over the navigation stack's view, not ours, and report to us.
+RepairDetailViewController::~RepairDetailViewController()
+{
+    delete actionSheet.data();
+    delete workActionSheet.data();
+}
+
 // ---- views
 
 void RepairDetailViewController::viewDidLoad()
@@ -156,7 +163,9 @@ void RepairDetailViewController::buildCard()
     QWidget *c = card;
 
     itemLabel = looks::plainLabel(c, QRect(10, 13, 256, 16), QString(), kItemStyle);
-    statusImageView = looks::imageLabel(c, QRect(239, 0, 29, 43), QString());
+    statusImageView = new QLabel(c);
+    statusImageView->setGeometry(239, 0, 29, 43);
+    statusImageView->setScaledContents(true);
     looks::imageLabel(c, QRect(15, 43, 15, 15), QStringLiteral("icon_4"));
     roomNameLabel = looks::plainLabel(c, QRect(40, 43, 232, 15), QString(), kCardStyle);
     looks::imageLabel(c, QRect(15, 70, 15, 15), QStringLiteral("icon_5"));
@@ -383,10 +392,7 @@ void RepairDetailViewController::recivedRepairManList(const QJsonArray &repairme
     manSelectedIndex = qBound(0, manSelectedIndex, int(manNameArray.size()) - 1);
     ActionSheetListPicker::show(
         QStringLiteral("派工"), manNameArray, manSelectedIndex, view(),
-        [self = std::weak_ptr<ViewController>(shared_from_this())](int index, const QString &) {
-            if (auto detail = std::static_pointer_cast<RepairDetailViewController>(self.lock()))
-                detail->manWasSelected(index);
-        });
+        whileAlive([](RepairDetailViewController &detail, int index, const QString &) { detail.manWasSelected(index); }));
 }
 
 void RepairDetailViewController::recivedDispatchingForm()
@@ -457,9 +463,12 @@ void RepairDetailViewController::actionSheetClickedButtonAtIndex(CustomActionShe
         if (index == 0) {
             requestRepairManList();
         } else if (index == 1) {
-            AlertView *alert = AlertView::show(QStringLiteral("催办"), QStringLiteral("是否对该维修单进行催办操作"),
-                                               {QStringLiteral("确定"), QStringLiteral("取消")},
-                                               [this](int pressed) { alertViewClickedButtonAtIndex(kUrgeAlertTag, pressed); });
+            AlertView *alert = AlertView::show(
+                QStringLiteral("催办"), QStringLiteral("是否对该维修单进行催办操作"),
+                {QStringLiteral("确定"), QStringLiteral("取消")},
+                whileAlive([](RepairDetailViewController &detail, int pressed) {
+                    detail.alertViewClickedButtonAtIndex(kUrgeAlertTag, pressed);
+                }));
             setViewTag(alert, kUrgeAlertTag);
         }
     }

@@ -33,6 +33,7 @@ class RepairDetailViewController : public platform::ViewController,
     Q_OBJECT
 public:
     RepairDetailViewController();
+    ~RepairDetailViewController() override;
 
     // Set by the opener before the push.
     QString repairFormId;
@@ -127,6 +128,18 @@ private:
     void showToast(const QString &text);
     // The opener's view, while the opener is there.
     QWidget *openerView() const;
+
+    // A callback for views that may outlive the detail: it does nothing
+    // once the detail has gone.
+    template <class F>
+    auto whileAlive(F f)
+    {
+        return [self = std::weak_ptr<RepairDetailViewController>(sharedAs<RepairDetailViewController>()),
+                f](auto &&...args) {
+            if (const auto detail = self.lock())
+                f(*detail, std::forward<decltype(args)>(args)...);
+        };
+    }
 
     ui::Requests requests_{this};
     IndexReadMark readMark_;

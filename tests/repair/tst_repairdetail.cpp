@@ -6,6 +6,7 @@
 #include "platform/ActionSheetListPicker.h"
 #include "platform/AsyncImageView.h"
 #include "platform/CustomActionSheet.h"
+#include "platform/Device.h"
 #include "platform/ImageStripView.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
@@ -29,6 +30,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace platform;
@@ -413,6 +415,21 @@ private slots:
         QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), colours[page]);
     }
 
+    // The 3.5-inch screen: a shorter card, box and strip, smaller thumbnails.
+    void shortScreen()
+    {
+        platform::Device::current().setKind(QStringLiteral("3.5"));
+        server.setJson(kPictures, ::pictures(server, 2));
+        open(Open{}, {{"pictureCount", 2}});
+        QCOMPARE(detail->card->geometry(), QRect(22, 16, 276, 384));
+        QCOMPARE(detail->imageScrollView->geometry(), QRect(22, 45, 212, 60));
+        QCOMPARE(detail->picLabel->geometry(), QRect(22, 53, 212, 25));
+        QTRY_COMPARE(detail->imageScrollView->imageViews().size(), 2);
+        QCOMPARE(detail->imageScrollView->imageViews()[1]->geometry(), QRect(55, 0, 50, 50));
+        QCOMPARE(detail->imageScrollView->contentSize(), QSize(110, 60));
+        QCOMPARE(detail->imageScrollView->parentWidget()->size(), QSize(256, 114));
+    }
+
     void picturesAbsentOrFailed_data()
     {
         QTest::addColumn<QJsonValue>("pictureCount");
@@ -604,6 +621,27 @@ private slots:
         QCOMPARE(nav->topViewController(), next.get());
         QCOMPARE(nav->viewControllers().size(), 2);
         QVERIFY(toastTexts().isEmpty());
+    }
+
+    // An alert or a sheet left open when the detail goes reaches no one.
+    void viewsOutlivingTheDetail()
+    {
+        Open o;
+        o.repairman = true;
+        open(o);
+        tap(openSheet()->button(1));
+        QPointer<AlertView> alert = currentAlert();
+        QVERIFY(alert);
+        QPointer<CustomActionSheet> sheet = openSheet();
+        QVERIFY(sheet);
+        detail->cancel();
+        std::weak_ptr<RepairDetailViewController> alive = detail;
+        detail.reset();
+        QVERIFY(alive.expired());
+        QVERIFY(!sheet);
+        alert->pressButton(0);
+        QVERIFY(!logged("请求报修单催办"));
+        QCOMPARE(nav->topViewController(), opener.get());
     }
 
     // The read mark goes out after every detail reply from the feed; a

@@ -2,9 +2,8 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -319,39 +318,28 @@ ScriptedReply TestServer::replyFor(const RecordedRequest &request)
     auto it = scripts_.find(path);
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
-    if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral("..")))
-        return sampleReply(request);
-    return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
-}
-
-ScriptedReply TestServer::sampleReply(const RecordedRequest &request) const
-{
-    const QString base = sampleDir_ + request.path;
-    // Files the replies point at (pictures, voice notes), by their ending.
-    static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
-                                                  {QStringLiteral("jpg"), "image/jpeg"},
-                                                  {QStringLiteral("jpeg"), "image/jpeg"},
-                                                  {QStringLiteral("amr"), "audio/amr"}};
-    const QByteArray type = types.value(QFileInfo(request.path).suffix().toLower());
-    QFile file(base);
-    if (!type.isEmpty() && file.open(QIODevice::ReadOnly))
-        return ScriptedReply::text(200, type, file.readAll());
-    QStringList candidates;
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    for (const auto &[name, value] : request.formFields())
-        if (safe.match(name).hasMatch() && safe.match(value).hasMatch())
-            candidates << QStringLiteral("%1.%2-%3.json").arg(base, name, value);
-    candidates << base + QStringLiteral(".json");
-    for (const QString &candidate : std::as_const(candidates)) {
-        QFile file(candidate);
-        if (file.open(QIODevice::ReadOnly)) {
-            QByteArray body = file.readAll();
-            body.replace("@BASE@", baseUrl().toUtf8());
-            body.replace("$SAMPLE_ORIGIN", "http://127.0.0.1:" + QByteArray::number(port()));
-            return ScriptedReply::json(body);
+    if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
+        QStringList names;
+        static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]+$"));
+        for (const auto &[name, value] : request.formFields())
+            if (safe.match(name).hasMatch() && safe.match(value).hasMatch())
+                names << QStringLiteral("%1.%2-%3.json").arg(path, name, value);
+        names << path + QStringLiteral(".json");
+        for (const QString &name : std::as_const(names)) {
+            QFile reply(sampleDir_ + name);
+            if (reply.open(QIODevice::ReadOnly))
+                return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
         }
+        // Files the replies point at (pictures, voice notes), by their ending.
+        static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
+                                                      {QStringLiteral("jpg"), "image/jpeg"},
+                                                      {QStringLiteral("amr"), "audio/amr"}};
+        const QByteArray type = types.value(QFileInfo(path).suffix().toLower());
+        QFile file(sampleDir_ + path);
+        if (!type.isEmpty() && file.open(QIODevice::ReadOnly))
+            return ScriptedReply::text(200, type, file.readAll());
     }
-    return ScriptedReply::html("<html><body>no reply for " + request.path.toUtf8() + "</body></html>", 404);
+    return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
 }
 
 void TestServer::send(QTcpSocket *socket, const ScriptedReply &reply)

@@ -74,12 +74,11 @@ public:
     void setJson(const QString &path, const QByteArray &json) { setReply(path, ScriptedReply::json(json)); }
     // Appends to the path's queue: each request takes the next, the last repeats.
     void queueReply(const QString &path, const ScriptedReply &reply);
-    // Answers unscripted paths from DIR/<path>.json (404 when there is no
-    // file), or from DIR/<path>.<field>-<value>.json when a field of the
-    // request names a more particular reply (one order of several). In a
-    // reply "@BASE@" stands for baseUrl() and "$SAMPLE_ORIGIN" for
-    // "http://127.0.0.1:PORT". A picture (.png, .jpg) or voice note (.amr)
-    // at DIR/<path> is served as it is.
+    // Answers unscripted paths from DIR/<path>.json, with "@BASE@" in it
+    // standing for baseUrl(), or with the file DIR/<path> itself when it is
+    // a picture (.png, .jpg) or a voice note (.amr); 404 otherwise. A reply
+    // DIR/<path>.<field>-<value>.json comes first for requests with that
+    // field (the detail of one order among several).
     void setSampleDir(const QString &dir) { sampleDir_ = dir; }
 
     QList<RecordedRequest> requests() const { return requests_; }
@@ -106,7 +105,6 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
     ScriptedReply replyFor(const RecordedRequest &request);
-    ScriptedReply sampleReply(const RecordedRequest &request) const;
     void send(QTcpSocket *socket, const ScriptedReply &reply);
     void sendPieces(QTcpSocket *socket, QList<QByteArray> pieces, int intervalMs);
 

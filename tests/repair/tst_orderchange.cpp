@@ -180,7 +180,7 @@ class TestOrderChange : public QObject {
         QVERIFY(p);
         p->selectRow(row);
         tap(p->doneButton());
-        QTRY_COMPARE(affirm.affirmTextField->text(), p ? affirm.assessNameArray.at(row) : QString());
+        QTRY_COMPARE(affirm.affirmTextField->text(), affirm.assessNameArray.at(row));
     }
 
     // Back on the opener alone, with the text centred at (160, 568 - 150)
@@ -417,7 +417,12 @@ private slots:
         TextField *field = affirm->affirmTextField;
         QCOMPARE(field->geometry(), QRect(43, 55, 128, 28));
         QCOMPARE(field->text(), QString("请选择"));
-        QVERIFY(affirm->view()->findChildren<QLabel *>().size() >= 2);
+        QLabel *prompt = nullptr;
+        for (QLabel *l : affirm->view()->findChildren<QLabel *>())
+            if (l->text() == "请对我们的服务做出评价吧～")
+                prompt = l;
+        QVERIFY(prompt);
+        QCOMPARE(prompt->geometry(), QRect(43, 26, 200, 15));
 
         // The picker opens at the first row, then at the row chosen last; the
         // field never takes the focus, so no keyboard shows.

@@ -1,6 +1,7 @@
 #include "info/InfoRows.h"
 
 #include "platform/Images.h"
+#include "platform/JsonReader.h"
 #include "platform/TableView.h"
 #include "platform/View.h"
 #include "ui/SkinUtil.h"
@@ -12,42 +13,20 @@ using namespace platform;
 
 namespace InfoRows {
 
-QFont systemFont(int size, bool bold)
+QString text(const QJsonObject &record, const QString &key)
 {
-    QFont f;
-    f.setPixelSize(size);
-    f.setBold(bold);
-    return f;
+    const QString value = JsonReader::text(record.value(key));
+    return value.isNull() ? QStringLiteral("") : value;
 }
 
 QColor skinColour(const QString &name)
 {
-    return SkinUtil::getColorWithName(name, Images::skinName()).value_or(rgb(99, 99, 99));
+    return SkinUtil::getColorWithName(name, Images::skinName()).value_or(looks::greyText());
 }
 
-QLabel *label(QWidget *parent, const QRect &frame, const QString &text, const QFont &font, const QColor &colour,
-              Qt::Alignment align)
+looks::TextStyle skinText(int size, const QString &colourName, bool bold)
 {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(frame);
-    l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    l->setAlignment(align);
-    l->setText(text);
-    return l;
-}
-
-QLabel *image(QWidget *parent, const QRectF &frame, const QString &name)
-{
-    auto *l = new QLabel(parent);
-    l->setGeometry(frame.toRect());
-    l->setScaledContents(true);
-    l->setPixmap(Images::named(name));
-    l->setProperty("imageName", name);
-    return l;
+    return looks::TextStyle{size, bold, skinColour(colourName)};
 }
 
 QWidget *line(QWidget *parent, const QRect &frame, const QColor &colour)
@@ -68,7 +47,7 @@ int textHeight(const QString &text, const QFont &font, int width)
 TableViewCell *clearCell(int height)
 {
     auto *cell = new TableViewCell();
-    cell->resize(320, height);
+    cell->resize(looks::kScreenWidth, height);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     setBackgroundColor(cell, Qt::transparent);
     return cell;
@@ -77,22 +56,21 @@ TableViewCell *clearCell(int height)
 TableViewCell *loadMoreRow(int height, bool hasMore, bool empty, const QString &emptyText, const QRect &emptyFrame)
 {
     auto *cell = new TableViewCell(QStringLiteral("loadMoreCell"));
-    cell->resize(320, height);
+    cell->resize(looks::kScreenWidth, height);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     setBackgroundColor(cell, Qt::transparent);
     QWidget *content = cell->contentView();
-    const QColor grey = rgb(99, 99, 99);
+    const looks::TextStyle style = looks::kCaption.aligned(Qt::AlignCenter);
     if (hasMore) {
-        QLabel *more = label(content, QRect(80, 10, 160, 59), QStringLiteral("更多..."), systemFont(12), grey,
-                             Qt::AlignCenter);
+        QLabel *more = looks::plainLabel(content, QRect(80, 10, 160, 59), QStringLiteral("更多..."), style);
         more->setObjectName(QStringLiteral("moreLabel"));
         more->setWordWrap(true);
         return cell;
     }
-    image(content, QRect(130, 10, 61, 59), Images::skinned(QStringLiteral("%@_icon_tz")))
+    looks::imageLabel(content, QRect(130, 10, 61, 59), Images::skinned(QStringLiteral("%@_icon_tz")))
         ->setObjectName(QStringLiteral("endImage"));
     if (empty && !emptyText.isEmpty()) {
-        QLabel *text = label(content, emptyFrame, emptyText, systemFont(12), grey, Qt::AlignCenter);
+        QLabel *text = looks::plainLabel(content, emptyFrame, emptyText, style);
         text->setObjectName(QStringLiteral("emptyText"));
         text->setWordWrap(true);
     }

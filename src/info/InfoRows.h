@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/Looks.h"
+
 #include <QColor>
-#include <QFont>
+#include <QJsonObject>
 #include <QRect>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 namespace platform {
@@ -15,20 +16,21 @@ class TableViewCell;
 // What the rows of the notices, the board and the thread share.
 namespace InfoRows {
 
-QFont systemFont(int size, bool bold = false);
+// A record's field as shown: numbers as decimal text, missing or null as
+// the empty text.
+QString text(const QJsonObject &record, const QString &key);
+
 // A colour of the skin colour table for the active skin; grey when the
 // table has none.
 QColor skinColour(const QString &name);
+// A text style in a colour of the skin colour table.
+looks::TextStyle skinText(int size, const QString &colourName, bool bold = false);
 
-// A label of plain text: server texts never turn into markup.
-QLabel *label(QWidget *parent, const QRect &frame, const QString &text, const QFont &font, const QColor &colour,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
-// A label showing a named image, scaled to its frame.
-QLabel *image(QWidget *parent, const QRectF &frame, const QString &name);
 // A view filled with a colour (divider lines).
 QWidget *line(QWidget *parent, const QRect &frame, const QColor &colour);
 
-// The height of a text wrapped at word boundaries within `width`.
+// The height of a text wrapped at word boundaries within `width`, as a
+// word-wrapping label draws it.
 int textHeight(const QString &text, const QFont &font, int width);
 
 // A clear cell that shows no highlight when touched.

@@ -13,8 +13,6 @@ namespace MessageBoardRows {
 
 constexpr int kRowHeight = 79; // every row, the load-more row included
 
-QString text(const QJsonObject &record, const QString &key);
-
 platform::TableViewCell *messageRow(const QJsonObject &record);
 platform::TableViewCell *loadMoreRow(bool hasMore, bool empty);
 

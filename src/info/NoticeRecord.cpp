@@ -4,12 +4,6 @@
 
 namespace NoticeRecord {
 
-QString text(const QJsonObject &notice, const QString &key)
-{
-    const QString value = platform::JsonReader::text(notice.value(key));
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 bool showsUnread(const QJsonObject &notice)
 {
     return platform::JsonReader::text(notice.value(QLatin1String("isRead"))) == QLatin1String("0");

@@ -9,9 +9,6 @@
 // "noticeTypeName". The list writes its own read marks into its copies.
 namespace NoticeRecord {
 
-// A field as shown: numbers as decimal text; missing or null read as empty.
-QString text(const QJsonObject &notice, const QString &key);
-
 // The title is bold only when the server says "0": unread.
 bool showsUnread(const QJsonObject &notice);
 // Read only when the server says "1"; anything else (missing, "2") opens

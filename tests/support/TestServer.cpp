@@ -301,7 +301,7 @@ void TestServer::onReadyRead(QTcpSocket *socket)
 
 void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
-    const ScriptedReply reply = replyFor(request);
+    const ScriptedReply reply = replyFor(request.path);
     if (reply.silent)
         return; // stays open until clear() or the client gives up
     if (reply.delayMs > 0)
@@ -310,20 +310,14 @@ void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         send(socket, reply);
 }
 
-ScriptedReply TestServer::replyFor(const RecordedRequest &request)
+ScriptedReply TestServer::replyFor(const QString &path)
 {
-    const QString &path = request.path;
     auto it = scripts_.find(path);
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
-    if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
-        // A later page of a list has its own file: PATH.start-10.json.
-        const QString start = request.field(QStringLiteral("start"));
-        QFile page(sampleDir_ + path + QStringLiteral(".start-") + QString::number(start.toInt()) + QStringLiteral(".json"));
-        if (start.toInt() > 0 && page.open(QIODevice::ReadOnly))
-            return ScriptedReply::json(page.readAll());
+    if (!sampleDir_.isEmpty()) {
         QFile file(sampleDir_ + path + QStringLiteral(".json"));
-        if (file.open(QIODevice::ReadOnly))
+        if (!path.contains(QStringLiteral("..")) && file.open(QIODevice::ReadOnly))
             return ScriptedReply::json(file.readAll());
     }
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);

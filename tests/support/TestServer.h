@@ -74,8 +74,7 @@ public:
     void setJson(const QString &path, const QByteArray &json) { setReply(path, ScriptedReply::json(json)); }
     // Appends to the path's queue: each request takes the next, the last repeats.
     void queueReply(const QString &path, const ScriptedReply &reply);
-    // Answers unscripted paths from DIR/<path>.json (404 when there is no file);
-    // a request whose "start" is N > 0 takes DIR/<path>.start-N.json if present.
+    // Answers unscripted paths from DIR/<path>.json (404 when there is no file).
     void setSampleDir(const QString &dir) { sampleDir_ = dir; }
 
     QList<RecordedRequest> requests() const { return requests_; }
@@ -101,7 +100,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
-    ScriptedReply replyFor(const RecordedRequest &request);
+    ScriptedReply replyFor(const QString &path);
     void send(QTcpSocket *socket, const ScriptedReply &reply);
     void sendPieces(QTcpSocket *socket, QList<QByteArray> pieces, int intervalMs);
 

@@ -34,6 +34,13 @@ QAbstractButton *addBackButton(ViewController *screen)
     return back;
 }
 
+void pop(ViewController *screen)
+{
+    if (NavigationController *nav = screen->navigationController())
+        if (nav->topViewController() == screen)
+            nav->popViewControllerAnimated(true);
+}
+
 bool isPushedFromMoreMenu(const ViewController *screen)
 {
     const NavigationController *nav = screen->navigationController();

@@ -17,6 +17,9 @@ void skinBar(platform::ViewController *screen);
 // screen's bar; the caller connects the button.
 QAbstractButton *addBackButton(platform::ViewController *screen);
 
+// Pops the screen, animated, if it is still the top of its stack.
+void pop(platform::ViewController *screen);
+
 // The more menu pushed the screen: it stands directly above the more menu
 // on its stack. Decided once, when the view is loaded.
 bool isPushedFromMoreMenu(const platform::ViewController *screen);

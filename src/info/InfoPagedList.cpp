@@ -21,8 +21,7 @@ InfoPagedList::InfoPagedList(ui::Requests &requests, Endpoint endpoint)
 {
 }
 
-TableView *InfoPagedList::makeTable(QWidget *parent, const QRect &frame, TableViewDataSource *dataSource,
-                                    TableViewDelegate *delegate, PullToRefreshControlDelegate *pullDelegate)
+TableView *InfoPagedList::makeTable(QWidget *parent, const QRect &frame, TableViewDataSource *rows)
 {
     table = new TableView(parent);
     table->setGeometry(frame);
@@ -30,8 +29,8 @@ TableView *InfoPagedList::makeTable(QWidget *parent, const QRect &frame, TableVi
     table->setSeparatorStyle(TableView::SeparatorStyle::None);
     setBackgroundColor(table, Qt::transparent);
     table->setAlwaysBounceVertical(true);
-    table->setDataSource(dataSource);
-    table->setDelegate(delegate);
+    table->setDataSource(rows);
+    table->setDelegate(this);
 
     control = new PullToRefreshControl(table);
     setViewTag(control, kControlTag);
@@ -42,7 +41,7 @@ TableView *InfoPagedList::makeTable(QWidget *parent, const QRect &frame, TableVi
     control->setLineWidth(1.0);
     control->setShadowBlur(4.0);
     control->setShadowColor(Qt::black);
-    control->setDelegate(pullDelegate);
+    control->setDelegate(this);
     table->reloadData();
     return table;
 }
@@ -117,31 +116,49 @@ void InfoPagedList::endRefreshing()
         control->endRefreshing();
 }
 
-void InfoPagedList::loadMoreRowWillDisplay(TableViewCell *cell)
+void InfoPagedList::willDisplayCell(TableView *, TableViewCell *cell, int row)
 {
-    if (list.claimLoadMore(cell ? cell->findChild<QLabel *>(QStringLiteral("moreLabel")) : nullptr))
+    if (isLoadMoreRow(row)
+        && list.claimLoadMore(cell ? cell->findChild<QLabel *>(QStringLiteral("moreLabel")) : nullptr))
         requestNextPage();
 }
 
-void InfoPagedList::loadMoreRowTapped(TableViewCell *cell)
+bool InfoPagedList::willSelectRow(TableView *, int row)
 {
+    return isLoadMoreRow(row) || recordTapped;
+}
+
+void InfoPagedList::didSelectRow(TableView *view, int row)
+{
+    if (!isLoadMoreRow(row)) {
+        if (recordTapped)
+            recordTapped(row);
+        return;
+    }
     if (!list.hasMore || list.count() == 0)
         return;
     if (requests_.isPending(kPurpose))
         return; // that page is on its way: the same request would append it twice
+    TableViewCell *cell = view->cellForRowAt(row);
     if (QLabel *label = cell ? cell->findChild<QLabel *>(QStringLiteral("moreLabel")) : nullptr)
         label->setText(QStringLiteral("正在加载..."));
     requestNextPage();
 }
 
-void InfoPagedList::scrolled(ScrollView *view)
+void InfoPagedList::scrollViewDidScroll(ScrollView *view)
 {
     if (control && view == table)
         control->containingScrollViewDidScroll(view);
 }
 
-void InfoPagedList::endedDragging(ScrollView *view)
+void InfoPagedList::scrollViewDidEndDragging(ScrollView *view, bool)
 {
     if (control && view == table)
         control->containingScrollViewDidEndDragging(view);
+}
+
+void InfoPagedList::pullToRefreshControlDidRefresh(PullToRefreshControl *pulled)
+{
+    if (pulled == control && viewTag(pulled) == kControlTag)
+        requestRefresh();
 }

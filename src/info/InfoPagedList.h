@@ -13,9 +13,9 @@
 
 // One server list of the notice, board and thread screens: its paging
 // state, its table with the pull-to-refresh control, and its page and
-// refresh requests. The screen answers the table's questions and forwards
-// the scroll and pull events; this sends and takes the pages.
-class InfoPagedList {
+// refresh requests. The screen gives the rows; this answers the table's
+// events and the pull, and sends and takes the pages.
+class InfoPagedList : public platform::TableViewDelegate, public platform::PullToRefreshControlDelegate {
 public:
     struct Endpoint {
         int pageTag = 0;
@@ -31,6 +31,8 @@ public:
     std::function<net::Fields()> fields;
     // After a page or refresh with "data" has been shown.
     std::function<void()> pageShown;
+    // A record's row was tapped; unset, record rows cannot be selected.
+    std::function<void(int row)> recordTapped;
 
     PagedList list;
     QPointer<platform::TableView> table;
@@ -38,9 +40,7 @@ public:
 
     // The list's table at `frame` in `parent`, clear, without separators,
     // with the pull-to-refresh control (tag 30001) above it.
-    platform::TableView *makeTable(QWidget *parent, const QRect &frame, platform::TableViewDataSource *dataSource,
-                                   platform::TableViewDelegate *delegate,
-                                   platform::PullToRefreshControlDelegate *pullDelegate);
+    platform::TableView *makeTable(QWidget *parent, const QRect &frame, platform::TableViewDataSource *rows);
 
     // The first page, under the loading overlay over the table.
     void requestFirstPage();
@@ -51,14 +51,16 @@ public:
     void requestRefresh();
 
     bool isLoadMoreRow(int row) const { return row == list.count(); }
-    // The load-more row came into view: sends the next page once per row.
-    void loadMoreRowWillDisplay(platform::TableViewCell *cell);
-    // The load-more row was tapped: asks again (a failed page) unless that
-    // page is still on its way.
-    void loadMoreRowTapped(platform::TableViewCell *cell);
 
-    void scrolled(platform::ScrollView *view);
-    void endedDragging(platform::ScrollView *view);
+    // The load-more row coming into view sends the next page once per row;
+    // a tap on it asks again (after a failed page) unless that page is
+    // still on its way.
+    void willDisplayCell(platform::TableView *table, platform::TableViewCell *cell, int row) override;
+    bool willSelectRow(platform::TableView *table, int row) override;
+    void didSelectRow(platform::TableView *table, int row) override;
+    void scrollViewDidScroll(platform::ScrollView *view) override;
+    void scrollViewDidEndDragging(platform::ScrollView *view, bool willDecelerate) override;
+    void pullToRefreshControlDidRefresh(platform::PullToRefreshControl *control) override;
 
 private:
     void send(int tag, bool isRefresh, bool withOverlay);

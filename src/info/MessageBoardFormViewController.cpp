@@ -247,7 +247,5 @@ void MessageBoardFormViewController::textViewDidChange(TextView *view)
 
 void MessageBoardFormViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    InfoChrome::pop(this);
 }

@@ -38,7 +38,7 @@ void MessageBoardSonViewController::viewDidLoad()
     connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &MessageBoardSonViewController::cancel);
 
     layout_.emplace(Device::current());
-    paged_.makeTable(v, layout_->listFrame(), this, this, this);
+    paged_.makeTable(v, layout_->listFrame(), this);
 
     inputView_ = new QWidget(v);
     inputView_->setObjectName(QStringLiteral("inputView"));
@@ -100,39 +100,6 @@ TableViewCell *MessageBoardSonViewController::cellForRow(TableView *, int row)
         return MessageThreadRows::openingRow(record);
     const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
     return MessageThreadRows::replyRow(record, user ? user->userId : QString());
-}
-
-void MessageBoardSonViewController::willDisplayCell(TableView *, TableViewCell *cell, int row)
-{
-    if (paged_.isLoadMoreRow(row))
-        paged_.loadMoreRowWillDisplay(cell);
-}
-
-bool MessageBoardSonViewController::willSelectRow(TableView *, int row)
-{
-    return paged_.isLoadMoreRow(row);
-}
-
-void MessageBoardSonViewController::didSelectRow(TableView *table, int row)
-{
-    if (paged_.isLoadMoreRow(row))
-        paged_.loadMoreRowTapped(table->cellForRowAt(row));
-}
-
-void MessageBoardSonViewController::scrollViewDidScroll(ScrollView *view)
-{
-    paged_.scrolled(view);
-}
-
-void MessageBoardSonViewController::scrollViewDidEndDragging(ScrollView *view, bool)
-{
-    paged_.endedDragging(view);
-}
-
-void MessageBoardSonViewController::pullToRefreshControlDidRefresh(PullToRefreshControl *control)
-{
-    if (viewTag(control) == 30001)
-        paged_.requestRefresh();
 }
 
 // ---- the reply bar
@@ -217,7 +184,5 @@ void MessageBoardSonViewController::requestUpdateRead()
 
 void MessageBoardSonViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    InfoChrome::pop(this);
 }

@@ -21,9 +21,7 @@ class AppDelegate;
 // and a reply bar at the bottom. Opened from the board or the home feed;
 // from the feed it also marks the feed's entry read.
 class MessageBoardSonViewController : public platform::ViewController,
-                                      public platform::TableViewDataSource,
-                                      public platform::TableViewDelegate,
-                                      public platform::PullToRefreshControlDelegate {
+                                      public platform::TableViewDataSource {
     Q_OBJECT
 public:
     MessageBoardSonViewController();
@@ -48,12 +46,6 @@ public:
     int numberOfRows(platform::TableView *tableView) override;
     int heightForRow(platform::TableView *tableView, int row) override;
     platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
-    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, int row) override;
-    bool willSelectRow(platform::TableView *tableView, int row) override;
-    void didSelectRow(platform::TableView *tableView, int row) override;
-    void scrollViewDidScroll(platform::ScrollView *scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate) override;
-    void pullToRefreshControlDidRefresh(platform::PullToRefreshControl *control) override;
 
 public slots:
     void submitButtonClick();

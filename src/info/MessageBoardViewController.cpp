@@ -19,6 +19,7 @@ MessageBoardViewController::MessageBoardViewController()
     : paged_(requests_, {net::Tag::BoardPage, net::Tag::BoardRefresh, QStringLiteral("请求留言列表"),
                          QStringLiteral("处理留言列表数据"), QStringLiteral("获取数据失败")})
 {
+    paged_.recordTapped = [this](int row) { openThread(row); };
 }
 
 void MessageBoardViewController::viewDidLoad()
@@ -43,7 +44,7 @@ void MessageBoardViewController::viewDidLoad()
     navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(add)};
     updateNavigationItem();
 
-    paged_.makeTable(v, QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu)), this, this, this);
+    paged_.makeTable(v, QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu)), this);
     paged_.requestFirstPage();
 }
 
@@ -71,40 +72,14 @@ TableViewCell *MessageBoardViewController::cellForRow(TableView *, int row)
     return MessageBoardRows::messageRow(paged_.list.records.at(row).toObject());
 }
 
-void MessageBoardViewController::willDisplayCell(TableView *, TableViewCell *cell, int row)
+void MessageBoardViewController::openThread(int row)
 {
-    if (paged_.isLoadMoreRow(row))
-        paged_.loadMoreRowWillDisplay(cell);
-}
-
-void MessageBoardViewController::didSelectRow(TableView *table, int row)
-{
-    if (paged_.isLoadMoreRow(row)) {
-        paged_.loadMoreRowTapped(table->cellForRowAt(row));
-        return;
-    }
     // Opened from the board the thread marks nothing read on the feed.
     auto thread = std::make_shared<MessageBoardSonViewController>();
     thread->pid = InfoRows::text(paged_.list.records.at(row).toObject(), QStringLiteral("messageId"));
     thread->setHidesBottomBarWhenPushed(true);
     if (NavigationController *nav = navigationController())
         nav->pushViewController(thread, true);
-}
-
-void MessageBoardViewController::scrollViewDidScroll(ScrollView *view)
-{
-    paged_.scrolled(view);
-}
-
-void MessageBoardViewController::scrollViewDidEndDragging(ScrollView *view, bool)
-{
-    paged_.endedDragging(view);
-}
-
-void MessageBoardViewController::pullToRefreshControlDidRefresh(PullToRefreshControl *control)
-{
-    if (viewTag(control) == 30001)
-        paged_.requestRefresh();
 }
 
 void MessageBoardViewController::loadAddView()
@@ -118,7 +93,5 @@ void MessageBoardViewController::loadAddView()
 
 void MessageBoardViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    InfoChrome::pop(this);
 }

@@ -14,9 +14,7 @@ class AppDelegate;
 // page when a new message has been saved.
 class MessageBoardViewController : public platform::ViewController,
                                    public ui::Refreshable,
-                                   public platform::TableViewDataSource,
-                                   public platform::TableViewDelegate,
-                                   public platform::PullToRefreshControlDelegate {
+                                   public platform::TableViewDataSource {
     Q_OBJECT
 public:
     MessageBoardViewController();
@@ -31,11 +29,6 @@ public:
     int numberOfRows(platform::TableView *tableView) override;
     int heightForRow(platform::TableView *tableView, int row) override;
     platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
-    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, int row) override;
-    void didSelectRow(platform::TableView *tableView, int row) override;
-    void scrollViewDidScroll(platform::ScrollView *scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate) override;
-    void pullToRefreshControlDidRefresh(platform::PullToRefreshControl *control) override;
 
 public slots:
     void loadAddView();
@@ -46,6 +39,8 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    void openThread(int row);
+
     ui::Requests requests_{this};
     InfoPagedList paged_;
     bool refresh_ = false;

@@ -98,7 +98,5 @@ void NoticeDetailViewController::cancel()
     if (!isRead && read_)
         if (std::shared_ptr<NoticeViewController> list = noticeViewController.lock())
             list->markReadOnReturn(row, noticeId);
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    InfoChrome::pop(this);
 }

@@ -19,6 +19,7 @@ NoticeViewController::NoticeViewController()
                          QStringLiteral("处理通知列表数据"), QStringLiteral("获取通知失败")})
 {
     paged_.fields = [this] { return listFields(); };
+    paged_.recordTapped = [this](int row) { openNotice(row); };
 }
 
 void NoticeViewController::viewDidLoad()
@@ -40,7 +41,7 @@ void NoticeViewController::viewDidLoad()
 
     paged_.list.start = QStringLiteral("0");
     paged_.list.limit = QStringLiteral("10");
-    paged_.makeTable(v, QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu)), this, this, this);
+    paged_.makeTable(v, QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu)), this);
     paged_.requestFirstPage();
 }
 
@@ -83,18 +84,8 @@ TableViewCell *NoticeViewController::cellForRow(TableView *, int row)
     return NoticeRows::noticeRow(paged_.list.records.at(row).toObject());
 }
 
-void NoticeViewController::willDisplayCell(TableView *, TableViewCell *cell, int row)
+void NoticeViewController::openNotice(int row)
 {
-    if (paged_.isLoadMoreRow(row))
-        paged_.loadMoreRowWillDisplay(cell);
-}
-
-void NoticeViewController::didSelectRow(TableView *table, int row)
-{
-    if (paged_.isLoadMoreRow(row)) {
-        paged_.loadMoreRowTapped(table->cellForRowAt(row));
-        return;
-    }
     const QJsonObject notice = paged_.list.records.at(row).toObject();
     auto detail = std::make_shared<NoticeDetailViewController>();
     detail->noticeId = InfoRows::text(notice, QStringLiteral("noticeId"));
@@ -106,25 +97,7 @@ void NoticeViewController::didSelectRow(TableView *table, int row)
         nav->pushViewController(detail, true);
 }
 
-void NoticeViewController::scrollViewDidScroll(ScrollView *view)
-{
-    paged_.scrolled(view);
-}
-
-void NoticeViewController::scrollViewDidEndDragging(ScrollView *view, bool)
-{
-    paged_.endedDragging(view);
-}
-
-void NoticeViewController::pullToRefreshControlDidRefresh(PullToRefreshControl *control)
-{
-    if (viewTag(control) == 30001)
-        paged_.requestRefresh();
-}
-
 void NoticeViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    InfoChrome::pop(this);
 }

@@ -14,9 +14,7 @@ class AppDelegate;
 // The notice list (the "notice" module): one notice per row, unread ones
 // with a bold title. A tab root, or pushed from the more menu.
 class NoticeViewController : public platform::ViewController,
-                             public platform::TableViewDataSource,
-                             public platform::TableViewDelegate,
-                             public platform::PullToRefreshControlDelegate {
+                             public platform::TableViewDataSource {
     Q_OBJECT
 public:
     NoticeViewController();
@@ -32,11 +30,6 @@ public:
     int numberOfRows(platform::TableView *tableView) override;
     int heightForRow(platform::TableView *tableView, int row) override;
     platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
-    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, int row) override;
-    void didSelectRow(platform::TableView *tableView, int row) override;
-    void scrollViewDidScroll(platform::ScrollView *scrollView) override;
-    void scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate) override;
-    void pullToRefreshControlDidRefresh(platform::PullToRefreshControl *control) override;
 
 public slots:
     void cancel();
@@ -47,6 +40,7 @@ protected:
 
 private:
     net::Fields listFields() const;
+    void openNotice(int row);
 
     ui::Requests requests_{this};
     InfoPagedList paged_;

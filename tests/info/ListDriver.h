@@ -7,11 +7,20 @@
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
 
 namespace infotest {
+
+// A reply envelope holding these records as its "data".
+inline QByteArray page(const QJsonArray &records)
+{
+    return QJsonDocument(QJsonObject{{"data", records}}).toJson(QJsonDocument::Compact);
+}
 
 inline void drag(QWidget *window, QPoint from, QPoint to, int steps = 10)
 {

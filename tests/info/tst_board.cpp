@@ -48,11 +48,6 @@ QJsonObject message(int id, const QJsonObject &fields = {})
     return m;
 }
 
-QByteArray page(const QJsonArray &records)
-{
-    return QJsonDocument(QJsonObject{{"data", records}}).toJson(QJsonDocument::Compact);
-}
-
 QByteArray messages(int n, int from = 0)
 {
     QJsonArray list;

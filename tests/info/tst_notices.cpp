@@ -44,11 +44,6 @@ QJsonObject notice(int id, const QJsonValue &isRead = QStringLiteral("0"))
     return n;
 }
 
-QByteArray page(const QJsonArray &records)
-{
-    return QJsonDocument(QJsonObject{{"data", records}}).toJson(QJsonDocument::Compact);
-}
-
 QByteArray notices(int n, int from = 0)
 {
     QJsonArray list;
@@ -244,12 +239,13 @@ private slots:
         script.set(kRead, R"({"success":true})");
         open();
         QTRY_COMPARE(table()->numberOfRows(), 3);
-        auto detailScreen = openDetail(1);
-        QTRY_VERIFY(detailScreen->read());
-        // The list's refresh reply arrives while the detail is shown.
-        script.set(kList, refreshed);
-        list->pullToRefreshControlDidRefresh(table()->findChild<PullToRefreshControl *>());
+        // Pulled, and the notice opened before the refresh's reply is back.
+        script.set(kList, ScriptedReply::json(refreshed).withDelay(400));
+        pull(table());
         QVERIFY(server.waitForRequests(kList, 2));
+        auto detailScreen = openDetail(1);
+        QVERIFY(detailScreen);
+        QTRY_VERIFY(detailScreen->read());
         const QJsonArray now = QJsonDocument::fromJson(refreshed).object().value("data").toArray();
         const int rows = now.size() + 1;
         QTRY_COMPARE(list->noticeList(), now);

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -315,10 +316,18 @@ ScriptedReply TestServer::replyFor(const QString &path)
     auto it = scripts_.find(path);
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
-    if (!sampleDir_.isEmpty()) {
-        QFile file(sampleDir_ + path + QStringLiteral(".json"));
-        if (!path.contains(QStringLiteral("..")) && file.open(QIODevice::ReadOnly))
-            return ScriptedReply::json(file.readAll());
+    if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
+        QFile reply(sampleDir_ + path + QStringLiteral(".json"));
+        if (reply.open(QIODevice::ReadOnly))
+            return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
+        // Files the replies point at (pictures, voice notes), by their ending.
+        static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
+                                                      {QStringLiteral("jpg"), "image/jpeg"},
+                                                      {QStringLiteral("amr"), "audio/amr"}};
+        const QByteArray type = types.value(QFileInfo(path).suffix().toLower());
+        QFile file(sampleDir_ + path);
+        if (!type.isEmpty() && file.open(QIODevice::ReadOnly))
+            return ScriptedReply::text(200, type, file.readAll());
     }
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
 }

@@ -423,6 +423,12 @@ private slots:
         tap(form->contentTextView());
         QTest::keyClicks(form->contentTextView(), "text");
         tap(barButton("okButton"));
+        // The types' overlay gave way to the save's.
+        QStringList showing;
+        for (auto *overlay : form->view()->findChildren<ProgressOverlay *>())
+            if (overlay->isShowing())
+                showing << overlay->labelText();
+        QCOMPARE(showing, QStringList{"提交中"});
         QVERIFY(server.waitForRequest(kSave));
         QCOMPARE(server.requests(kSave).first().field("type"), QString(""));
         QTRY_COMPARE(toastTexts(), QStringList{"提交失败"});

@@ -147,6 +147,8 @@ private slots:
             QCOMPARE(server.requests(kList).at(1).field("start"), QString("10"));
             QTRY_COMPARE(table()->numberOfRows(), first + second + 1);
             QVERIFY(scrollToEnd(table()));
+            // The second page's reply has been taken once the end row stands.
+            QTRY_VERIFY(lastRow(table()) && lastRow(table())->findChild<QLabel *>("endImage"));
         }
         TableViewCell *end = lastRow(table());
         QVERIFY(end);

@@ -14,6 +14,8 @@
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
 
+#include "PeakMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -46,20 +48,10 @@ QString ordersReply(int n)
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact));
 }
 
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 void reportPeak(benchmark::State &state)
 {
-    state.counters["VmHWM_MiB"] = double(peakKiB()) / 1024.0;
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
 void BM_ShowRefreshReply(benchmark::State &state)

@@ -444,7 +444,7 @@ void StudentRepairViewController::detailClicked(RepairListRows::OrderBox *box)
         && RepairForm::awaitsAcceptance(RepairForm::text(record, QStringLiteral("status"))))
         detail->actionShow = true;
     detail->imageIndex = QString::number(index);
-    detail->studentRepairViewController = shared_from_this();
+    detail->studentRepairViewController = sharedAs<ui::Refreshable>();
     if (isRepairmanMode())
         detail->repairManId = repairManId_;
     detail->setHidesBottomBarWhenPushed(true);

@@ -601,7 +601,7 @@ private slots:
         QCOMPARE(detail->actionShow, actionShow);
         QCOMPARE(detail->actionShowWork, actionShowWork);
         QCOMPARE(detail->repairManId, repairman ? QString("2001") : QString());
-        QCOMPARE(detail->studentRepairViewController.get(), screen.get());
+        QCOMPARE(detail->studentRepairViewController.lock().get(), static_cast<ui::Refreshable *>(screen.get()));
         QVERIFY(detail->hidesBottomBarWhenPushed());
     }
 

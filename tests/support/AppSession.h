@@ -7,8 +7,10 @@
 
 #include "app/MainViewController.h"
 #include "app/Screens.h"
+#include "platform/ActionSheetListPicker.h"
 #include "platform/Application.h"
 #include "platform/CredentialStore.h"
+#include "platform/CustomActionSheet.h"
 #include "platform/Defaults.h"
 #include "platform/Device.h"
 #include "platform/DropDownDrawer.h"
@@ -55,6 +57,8 @@ inline void zeroDelays()
     platform::ScrollView::defaultDecelerationMs = 0;
     platform::DropDownDrawer::defaultAnimationMs = 0;
     platform::SegmentedControl::defaultAnimationMs = 0;
+    platform::CustomActionSheet::defaultAnimationMs = 0;
+    platform::ActionSheetListPicker::defaultAnimationMs = 0;
 }
 
 class AppSession {

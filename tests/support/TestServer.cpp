@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
@@ -302,7 +303,7 @@ void TestServer::onReadyRead(QTcpSocket *socket)
 
 void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
-    const ScriptedReply reply = replyFor(request.path);
+    const ScriptedReply reply = replyFor(request);
     if (reply.silent)
         return; // stays open until clear() or the client gives up
     if (reply.delayMs > 0)
@@ -311,15 +312,24 @@ void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         send(socket, reply);
 }
 
-ScriptedReply TestServer::replyFor(const QString &path)
+ScriptedReply TestServer::replyFor(const RecordedRequest &request)
 {
+    const QString &path = request.path;
     auto it = scripts_.find(path);
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
     if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
-        QFile reply(sampleDir_ + path + QStringLiteral(".json"));
-        if (reply.open(QIODevice::ReadOnly))
-            return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
+        QStringList names;
+        static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]+$"));
+        for (const auto &[name, value] : request.formFields())
+            if (safe.match(name).hasMatch() && safe.match(value).hasMatch())
+                names << QStringLiteral("%1.%2-%3.json").arg(path, name, value);
+        names << path + QStringLiteral(".json");
+        for (const QString &name : std::as_const(names)) {
+            QFile reply(sampleDir_ + name);
+            if (reply.open(QIODevice::ReadOnly))
+                return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
+        }
         // Files the replies point at (pictures, voice notes), by their ending.
         static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
                                                       {QStringLiteral("jpg"), "image/jpeg"},

@@ -76,7 +76,9 @@ public:
     void queueReply(const QString &path, const ScriptedReply &reply);
     // Answers unscripted paths from DIR/<path>.json, with "@BASE@" in it
     // standing for baseUrl(), or with the file DIR/<path> itself when it is
-    // a picture (.png, .jpg) or a voice note (.amr); 404 otherwise.
+    // a picture (.png, .jpg) or a voice note (.amr); 404 otherwise. A reply
+    // DIR/<path>.<field>-<value>.json comes first for requests with that
+    // field (the detail of one order among several).
     void setSampleDir(const QString &dir) { sampleDir_ = dir; }
 
     QList<RecordedRequest> requests() const { return requests_; }
@@ -102,7 +104,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
-    ScriptedReply replyFor(const QString &path);
+    ScriptedReply replyFor(const RecordedRequest &request);
     void send(QTcpSocket *socket, const ScriptedReply &reply);
     void sendPieces(QTcpSocket *socket, QList<QByteArray> pieces, int intervalMs);
 

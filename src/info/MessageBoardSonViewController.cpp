@@ -21,7 +21,7 @@ MessageBoardSonViewController::MessageBoardSonViewController()
 {
     paged_.fields = [this] { return net::Fields{{QStringLiteral("pid"), pid}}; };
     paged_.pageShown = [this] {
-        if (fromView == QLatin1String("index"))
+        if (IndexReadMark::isFromIndex(fromView))
             requestUpdateRead();
     };
 }
@@ -178,8 +178,15 @@ void MessageBoardSonViewController::recivedSaveMessage(const net::Reply &reply)
 
 void MessageBoardSonViewController::requestUpdateRead()
 {
-    // Sent by the index read mark of the order detail's library, once it exists.
-    Q_UNUSED(indexMessageId);
+    readMark_.post(
+        requests_, indexMessageId, [] { net::logStep("requestUpdateRead", __LINE__, QStringLiteral("请求消息已读")); },
+        [this] { recivedUpdateRead(); });
+}
+
+void MessageBoardSonViewController::recivedUpdateRead()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("处理已读成功"));
+    ui::markForRefresh(indexViewController);
 }
 
 void MessageBoardSonViewController::cancel()

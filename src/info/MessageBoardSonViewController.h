@@ -5,6 +5,7 @@
 #include "platform/PullToRefreshControl.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
+#include "repair/IndexReadMark.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"
 #include "ui/TextField.h"
@@ -60,6 +61,7 @@ private:
     void requestSaveMessage();
     void recivedSaveMessage(const net::Reply &reply);
     void requestUpdateRead();
+    void recivedUpdateRead();
     void textFieldShouldBeginEditing();
     void textFieldShouldEndEditing();
     void textFieldDidChange();
@@ -72,4 +74,5 @@ private:
     QPointer<TextField> inputTextField_;
     QPointer<QAbstractButton> submitButton_;
     bool subing_ = false;
+    IndexReadMark readMark_;
 };

@@ -14,6 +14,7 @@
 #include "support/AppSession.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
+#include "ui/Opener.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -616,6 +617,43 @@ private slots:
         QVERIFY(scrollToEnd(thread->tableView()));
         QVERIFY(server.waitForRequests(kThread, 3));
         QCOMPARE(server.requests(kThread).at(2).field("start"), QString("10"));
+    }
+
+    // Opened from the feed: the feed's entry is marked read after every
+    // page with data, and a success has the feed reload once.
+    void threadFromTheFeed()
+    {
+        struct Feed : ViewController, ui::Refreshable {
+            int refreshes = 0;
+            void setRefresh(bool refresh) override { refreshes += refresh; }
+        };
+        script.queue(kThread, messages(10));
+        script.queue(kThread, messages(2, 10));
+        script.queue(kThread, R"({"success":false})");
+        script.set(kIndexRead, R"({"success":true})");
+        auto feed = std::make_shared<Feed>();
+        auto thread = std::make_shared<MessageBoardSonViewController>();
+        thread->pid = QStringLiteral("5");
+        thread->fromView = QStringLiteral("index");
+        thread->indexMessageId = QStringLiteral("12");
+        thread->indexViewController = feed;
+        openThread(thread);
+        QVERIFY(server.waitForRequest(kIndexRead));
+        QCOMPARE(server.requests(kIndexRead).first().formFields(), (Fields{{"indexMessageId", "12"}}));
+        // After the first page, not before it.
+        QCOMPARE(server.requests().at(server.requests().size() - 2).path, kThread);
+        QTRY_COMPARE(feed->refreshes, 1);
+        QTRY_VERIFY(!loading(thread->tableView()));
+        QVERIFY(scrollToEnd(thread->tableView()));
+        QVERIFY(server.waitForRequests(kThread, 2));
+        QVERIFY(server.waitForRequests(kIndexRead, 2));
+        // A reply without data marks nothing: the next request is the pull's.
+        pull(thread->tableView());
+        QVERIFY(server.waitForRequests(kThread, 3));
+        QTRY_VERIFY(toastTexts().contains("获取数据失败"));
+        pull(thread->tableView());
+        QVERIFY(server.waitForRequests(kThread, 4));
+        QCOMPARE(server.requestCount(kIndexRead), 2);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "info/InfoPagedList.h"
 
 #include "net/ReplyLog.h"
+#include "platform/Log.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
 #include "ui/Looks.h"
@@ -87,6 +88,8 @@ void InfoPagedList::send(int tag, bool isRefresh, bool withOverlay)
 
 void InfoPagedList::recived(bool isRefresh, const net::Reply &reply)
 {
+    if (endpoint_.logsCount)
+        platform::log(QString::number(reply.dataList().size()));
     if (!reply.data().isArray()) {
         if (isRefresh) {
             // As after a transport failure: a start left at "0" would make

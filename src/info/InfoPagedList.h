@@ -23,6 +23,7 @@ public:
         QString requestLog;  // logged with each request
         QString replyLog;    // logged with each page taken
         QString failureText; // toast for a reply without "data"
+        bool logsCount = false; // each reply's record count follows its log line
     };
 
     InfoPagedList(ui::Requests &requests, Endpoint endpoint);

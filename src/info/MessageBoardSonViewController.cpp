@@ -17,7 +17,7 @@ using namespace platform;
 
 MessageBoardSonViewController::MessageBoardSonViewController()
     : paged_(requests_, {net::Tag::ThreadPage, net::Tag::ThreadRefresh, QStringLiteral("请求留言内容列表"),
-                         QStringLiteral("处理留言内容列表数据"), QStringLiteral("获取数据失败")})
+                         QStringLiteral("处理留言内容列表数据"), QStringLiteral("获取数据失败"), true})
 {
     paged_.fields = [this] { return net::Fields{{QStringLiteral("pid"), pid}}; };
     paged_.pageShown = [this] {

@@ -17,7 +17,7 @@ using namespace platform;
 
 MessageBoardViewController::MessageBoardViewController()
     : paged_(requests_, {net::Tag::BoardPage, net::Tag::BoardRefresh, QStringLiteral("请求留言列表"),
-                         QStringLiteral("处理留言列表数据"), QStringLiteral("获取数据失败")})
+                         QStringLiteral("处理留言列表数据"), QStringLiteral("获取数据失败"), true})
 {
     paged_.recordTapped = [this](int row) { openThread(row); };
 }

@@ -3,12 +3,14 @@
 
 #include "ListDriver.h"
 #include "account/MoreApplicationViewController.h"
+#include "app/MainViewController.h"
 #include "info/MessageBoardFormViewController.h"
 #include "info/MessageBoardSonViewController.h"
 #include "info/MessageBoardViewController.h"
 #include "net/NetworkModule.h"
 #include "platform/ImageBarButton.h"
 #include "platform/NavigationController.h"
+#include "platform/TabBarController.h"
 #include "platform/TextView.h"
 #include "platform/Window.h"
 #include "support/AppSession.h"
@@ -247,6 +249,45 @@ private slots:
         QVERIFY(barButton("addButton"));
         QCOMPARE(board->view()->palette().window().texture().cacheKey(),
                  Images::skin(fromMoreMenu ? QStringLiteral("%@_list_bg") : QStringLiteral("%@_big_list_bg")).cacheKey());
+    }
+
+    // The same, signed in: the board as the first tab, or opened from the
+    // more menu when the tabs are full.
+    void boardInTheMainScreen_data()
+    {
+        QTest::addColumn<QStringList>("modules");
+        QTest::addColumn<int>("menuRow"); // -1: the first tab
+        QTest::addColumn<int>("height");
+        QTest::newRow("first tab") << QStringList{"complain", "notice"} << -1 << 454;
+        QTest::newRow("more menu") << QStringList{"index_message", "applicant_repair_all", "notice", "person_info",
+                                                  "complain"}
+                                   << 1 << 504;
+    }
+    void boardInTheMainScreen()
+    {
+        QFETCH(QStringList, modules);
+        QFETCH(int, menuRow);
+        QFETCH(int, height);
+        script.set(kBoard, messages(1));
+        session.start();
+        auto main = session.openMain(modules);
+        TabBarController *tabs = main->mainTabBarController.get();
+        if (menuRow >= 0) {
+            tap(tabs->tabBar()->buttons().last());
+            auto menu = std::dynamic_pointer_cast<MoreApplicationViewController>(
+                tabs->selectedViewController()->viewControllers().first());
+            QVERIFY(menu);
+            tap(menu->tableView()->cellForRowAt(menuRow));
+        }
+        NavigationController *stack = tabs->selectedViewController();
+        auto shown = std::dynamic_pointer_cast<MessageBoardViewController>(stack->viewControllers().last());
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->tableView());
+        QCOMPARE(shown->tableView()->geometry(), QRect(0, 0, 320, height));
+        auto *back = stack->view()->findChild<QAbstractButton *>(QStringLiteral("backButton"));
+        QCOMPARE(back && back->isVisible(), menuRow >= 0);
+        QCOMPARE(tabs->isTabBarHidden(), menuRow >= 0);
+        QTRY_COMPARE(shown->tableView()->numberOfRows(), 2);
     }
 
     // A thread opened from the board: its pid, and no read mark of the feed.

@@ -9,10 +9,10 @@
 #include "platform/NavigationController.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
-#include "platform/ViewControllerFactory.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/RepairFormRecord.h"
 #include "repair/RepairListRows.h"
+#include "repair/StudentRepairFormNewViewController.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
@@ -406,12 +406,10 @@ void StudentRepairViewController::actionButtonClick()
         nav->pushViewController(form, true);
         return;
     }
-    ViewControllerPtr form = ViewControllerFactory::create(QStringLiteral("StudentRepairFormNewViewController"));
-    if (!form)
-        return;
+    auto form = std::make_shared<StudentRepairFormNewViewController>();
     const int kind = kindIndex(repairType_);
-    form->setProperty("selectIndex", kind == 2 ? 0 : kind == 3 ? 2 : 1);
-    form->setProperty("studentRepertViewController", QVariant::fromValue<QObject *>(this));
+    form->selectIndex = kind == 2 ? 0 : kind == 3 ? 2 : 1;
+    form->studentRepertViewController = sharedAs<ui::Refreshable>();
     form->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(form, true);
 }

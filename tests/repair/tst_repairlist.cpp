@@ -19,6 +19,7 @@
 #include "platform/Window.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/RepairListRows.h"
+#include "repair/StudentRepairFormNewViewController.h"
 #include "repair/StudentRepairViewController.h"
 #include "account/PhoneFormViewController.h"
 #include "support/AppSession.h"
@@ -80,11 +81,6 @@ QByteArray one(const QJsonObject &fields)
         o.insert(it.key(), it.value());
     return QJsonDocument(QJsonObject{{"data", QJsonArray{o}}}).toJson(QJsonDocument::Compact);
 }
-
-// Stand-ins for the screens of other issues, opened by class name.
-class StubScreen : public ViewController {
-    Q_OBJECT
-};
 } // namespace
 
 class RepairListTest : public QObject {
@@ -247,9 +243,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(session.prepare(server));
-        for (const char *name : {"StudentRepairFormNewViewController"})
-            if (!ViewControllerFactory::isRegistered(QLatin1String(name)))
-                ViewControllerFactory::registerType<StubScreen>(QLatin1String(name));
         connect(&server, &testsupport::TestServer::requestReceived, this,
                 [this](const testsupport::RecordedRequest &r) {
                     QList<ScriptedReply> &queue = script[r.path + '#' + r.field("group")];
@@ -682,10 +675,11 @@ private slots:
             QCOMPARE(form->viewFrom, QString("Login"));
             QVERIFY(!top->hidesBottomBarWhenPushed());
         } else {
-            QCOMPARE(QString(top->metaObject()->className()),
-                     QString(ViewControllerFactory::create(opened)->metaObject()->className()));
+            auto *form = qobject_cast<StudentRepairFormNewViewController *>(top);
+            QVERIFY(form);
             QFETCH(int, selectIndex);
-            QCOMPARE(top->property("selectIndex").toInt(), selectIndex);
+            QCOMPARE(form->selectIndex, selectIndex);
+            QCOMPARE(form->studentRepertViewController.lock().get(), static_cast<ui::Refreshable *>(screen.get()));
             QVERIFY(top->hidesBottomBarWhenPushed());
         }
     }

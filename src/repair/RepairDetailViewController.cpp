@@ -14,8 +14,10 @@
 #include "platform/TabBarController.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
+#include "repair/ReFixAcceptViewController.h"
 #include "repair/RepairDetailCard.h"
 #include "repair/RepairFormRecord.h"
+#include "repair/UpdateAffirmViewController.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
@@ -521,11 +523,31 @@ std::optional<Photo> RepairDetailViewController::photoAtIndex(PhotoBrowser *, in
 // The feedback thread of the order opens here.
 void RepairDetailViewController::feedBackButtonClick() {}
 
-// The acceptance screen reads repairFormId, repairType, repairStatus and this detail.
-void RepairDetailViewController::openAcceptance() {}
+// Both screens hold the detail: they leave together with it and read it
+// after it has left the stack.
+void RepairDetailViewController::openAcceptance()
+{
+    auto affirm = std::make_shared<UpdateAffirmViewController>();
+    affirm->repairFormId = repairFormId;
+    affirm->repairType = repairType;
+    affirm->status = repairStatus;
+    affirm->repairDetailViewController = sharedAs<RepairDetailViewController>();
+    affirm->opener = studentRepairViewController;
+    affirm->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(affirm, true);
+}
 
-// The re-fix screen reads repairFormId, repairType and this detail.
-void RepairDetailViewController::openRefix() {}
+void RepairDetailViewController::openRefix()
+{
+    auto refix = std::make_shared<ReFixAcceptViewController>();
+    refix->repairFormId = repairFormId;
+    refix->repairType = repairType;
+    refix->repairDetailViewController = sharedAs<RepairDetailViewController>();
+    refix->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(refix, true);
+}
 
 // Shows the result on the opener and leaves; a reply that comes after the
 // detail has left its stack changes nothing.

@@ -1,12 +1,15 @@
-// Alert, drop-down drawer, segmented control and asynchronous image view.
+// Alert, drop-down drawer, segmented control, asynchronous image view and text view.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "platform/AlertView.h"
 #include "platform/AsyncImageView.h"
 #include "platform/DropDownDrawer.h"
 #include "platform/Images.h"
 #include "platform/SegmentedControl.h"
+#include "platform/TextView.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -103,6 +106,21 @@ private:
 
     QTcpServer server_;
     QHash<QTcpSocket *, QByteArray> buffers_;
+};
+
+// Refuses the return key, as a form that closes its keyboard on return does.
+struct ReturnCloses : TextViewDelegate {
+    QStringList asked;
+    int changes = 0;
+    bool textViewShouldChangeText(TextView *view, const QString &replacement) override
+    {
+        asked << replacement;
+        if (replacement != QLatin1String("\n"))
+            return true;
+        view->resignFirstResponder();
+        return false;
+    }
+    void textViewDidChange(TextView *) override { ++changes; }
 };
 
 QColor pixel(QWidget *widget, int x, int y)
@@ -355,6 +373,38 @@ private slots:
         QTRY_COMPARE(server.requests, 3);
         delete view;
         QTRY_COMPARE(server.closed, 3);
+    }
+
+    void textViewAsksBeforeEntering()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *view = new TextView(&window);
+        view->setGeometry(0, 0, 200, 100);
+        ReturnCloses delegate;
+        view->setDelegate(&delegate);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+
+        QTest::keyClicks(view, QStringLiteral("ab"));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->toPlainText(), QString("a"));
+        QCOMPARE(delegate.asked, (QStringList{"a", "b", "\n"}));
+        QCOMPARE(delegate.changes, 3);
+        QVERIFY(!view->hasFocus());
+
+        // Pasted markup arrives as its characters.
+        auto *data = new QMimeData;
+        data->setHtml(QStringLiteral("<b>x</b>"));
+        data->setText(QStringLiteral("<b>x</b>"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        view->moveCursor(QTextCursor::End);
+        view->paste();
+        QCOMPARE(view->toPlainText(), QString("a<b>x</b>"));
+        QCOMPARE(delegate.asked.last(), QString("<b>x</b>"));
     }
 };
 

@@ -85,7 +85,8 @@ public:
     }
 
     // A new device: its own settings file and keyring entry, the 4-inch
-    // screen on system 7.0, the application in front; the server forgets
+    // screen on system 7.0 (unless nextDevice() said otherwise), the
+    // application in front; the server forgets
     // what it was told and received.
     void begin()
     {
@@ -95,10 +96,19 @@ public:
         platform::Defaults::setFilePath(dir_.filePath(QStringLiteral("defaults-%1.ini").arg(run_)));
         platform::CredentialStore::standard().setService(
             QStringLiteral("tarvex-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(run_));
-        platform::Device::current().setKind(QStringLiteral("4"));
-        platform::Device::current().systemVersion = QStringLiteral("7.0");
+        platform::Device::current().setKind(nextKind_);
+        platform::Device::current().systemVersion = nextSystemVersion_;
+        nextKind_ = QStringLiteral("4");
+        nextSystemVersion_ = QStringLiteral("7.0");
         platform::Application::instance().setState(platform::Application::State::Active);
         platform::Application::instance().setBadgeNumber(0);
+    }
+
+    // The next new device only has this screen and system version.
+    void nextDevice(const QString &kind, const QString &systemVersion = QStringLiteral("7.0"))
+    {
+        nextKind_ = kind;
+        nextSystemVersion_ = systemVersion;
     }
 
     // Starts the application as a new process would on this device, keeping
@@ -196,6 +206,8 @@ private:
     }
 
     TestServer *server_ = nullptr;
+    QString nextKind_ = QStringLiteral("4");
+    QString nextSystemVersion_ = QStringLiteral("7.0");
     QTemporaryDir dir_;
     int run_ = 0;
 };

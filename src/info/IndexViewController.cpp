@@ -1,6 +1,9 @@
 #include "info/IndexViewController.h"
 
 #include "info/IndexRows.h"
+#include "info/InfoChrome.h"
+#include "info/MessageBoardSonViewController.h"
+#include "info/NoticeDetailViewController.h"
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
 #include "platform/AsyncImageView.h"
@@ -31,17 +34,14 @@ void IndexViewController::viewDidLoad()
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
     const Device &device = Device::current();
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(false);
-    looks::setSkinNavigationBar(navigationController());
+    InfoChrome::skinBar(this);
 
     imageView = new AsyncImageView(v);
     imageView->setGeometry(0, 0, looks::kScreenWidth, kBannerHeight);
 
     // The list takes what the banner and the tab bar leave, so its last
     // entry can be scrolled into view on either screen height.
-    const int listHeight = device.screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight -
-                           looks::kTabBarHeight - kBannerHeight;
+    const int listHeight = InfoChrome::listHeight(true) - kBannerHeight;
     tableView = new TableView(v);
     tableView->setGeometry(0, kBannerHeight, looks::kScreenWidth, qMax(0, listHeight));
     setBackgroundColor(tableView, Qt::transparent);
@@ -151,8 +151,22 @@ void IndexViewController::open(const IndexFeed::Entry &entry)
         screen = detail;
         break;
     }
-    case IndexFeed::Kind::Thread:
-    case IndexFeed::Kind::Notice:
+    case IndexFeed::Kind::Thread: {
+        auto thread = std::make_shared<MessageBoardSonViewController>();
+        thread->pid = entry.messageId;
+        thread->fromView = QStringLiteral("index");
+        thread->indexViewController = sharedAs<IndexViewController>();
+        thread->indexMessageId = entry.indexMessageId;
+        screen = thread;
+        break;
+    }
+    case IndexFeed::Kind::Notice: {
+        // Not read yet as far as the feed knows: the detail marks it read.
+        auto notice = std::make_shared<NoticeDetailViewController>();
+        notice->noticeId = entry.messageId;
+        screen = notice;
+        break;
+    }
     case IndexFeed::Kind::Inert:
         break;
     }

@@ -1,14 +1,13 @@
 #include "info/ShareViewController.h"
 
 #include "info/CoreLabel.h"
+#include "info/InfoChrome.h"
 #include "info/WebImage.h"
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
 #include "platform/AsyncImageView.h"
-#include "platform/Device.h"
 #include "platform/Images.h"
 #include "platform/JsonReader.h"
-#include "platform/NavigationController.h"
 #include "platform/ScrollView.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
@@ -24,20 +23,6 @@ const looks::TextStyle kDayText{30, false, rgb(72, 194, 205)};
 const looks::TextStyle kMonthYearText{12, false, rgb(170, 170, 170)};
 constexpr int kBubbleTop = 295;
 
-// Opened from the more menu: the screen right below is the menu.
-bool isUnderMoreMenu(const ViewController *screen)
-{
-    const NavigationController *nav = screen->navigationController();
-    if (!nav)
-        return false;
-    const QList<ViewControllerPtr> stack = nav->viewControllers();
-    for (qsizetype i = 1; i < stack.size(); ++i)
-        if (stack.at(i).get() == screen)
-            return QLatin1String(stack.at(i - 1)->metaObject()->className()) ==
-                   QLatin1String("MoreApplicationViewController");
-    return false;
-}
-
 QString textOf(const QJsonObject &o, const char *key)
 {
     return JsonReader::text(o.value(QLatin1String(key)));
@@ -52,15 +37,11 @@ void ShareViewController::viewDidLoad()
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
     setTitle(QStringLiteral("Tarvex分享"));
-    const Device &device = Device::current();
-    if (NavigationController *nav = navigationController())
-        nav->setNavigationBarHidden(false);
-    looks::setSkinNavigationBar(navigationController());
+    InfoChrome::skinBar(this);
 
-    const int fullHeight = device.screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight;
     mainScrollView = new ScrollView(v);
     mainScrollView->setGeometry(0, 0, looks::kScreenWidth,
-                                isUnderMoreMenu(this) ? fullHeight : fullHeight - looks::kTabBarHeight);
+                                InfoChrome::listHeight(!InfoChrome::isPushedFromMoreMenu(this)));
     setBackgroundColor(mainScrollView, Qt::transparent);
 
     QWidget *content = mainScrollView->contentView();

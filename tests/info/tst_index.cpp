@@ -2,6 +2,8 @@
 // what it shows, what a tap on each entry opens, and when it reloads.
 
 #include "info/IndexViewController.h"
+#include "info/MessageBoardSonViewController.h"
+#include "info/NoticeDetailViewController.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "platform/AsyncImageView.h"
@@ -10,6 +12,7 @@
 #include "platform/ProgressOverlay.h"
 #include "platform/TableView.h"
 #include "platform/Toast.h"
+#include "ListDriver.h"
 #include "support/AppSession.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -33,6 +36,9 @@ namespace {
 const QString kFeed = QStringLiteral("/indexContent/getIndexContentList.action");
 const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
 const QString kRead = QStringLiteral("/indexContent/updateRead.action");
+const QString kThread = QStringLiteral("/messageBoard/findSonMessageBoardList.action");
+const QString kNoticeDetail = QStringLiteral("/notice/getNoticeDetail.action");
+const QString kNoticeRead = QStringLiteral("/notice/isRead.action");
 
 QByteArray png(const QColor &colour)
 {
@@ -447,6 +453,63 @@ private slots:
         QCOMPARE(feedPosts(), 1);
     }
 
+    // A thread marks its feed entry read after its first page, as the
+    // order detail does after its reply.
+    void threadEntryOpensThread()
+    {
+        server.setJson(kFeed, feed({}, {textEntry("2", 13, "留言有了新回复")}));
+        server.setJson(kThread, R"({"data":[{"messageId":130,"title":"空调","content":"什么时候修好？"}]})");
+        server.setJson(kRead, R"({"success":true})");
+        openFeed();
+        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 1);
+        QTRY_VERIFY(!overlayShown());
+        tapRow(0);
+        auto thread = topAs<MessageBoardSonViewController>();
+        QVERIFY(thread);
+        QVERIFY(thread->hidesBottomBarWhenPushed());
+        QCOMPARE(thread->pid, QStringLiteral("130"));
+        QCOMPARE(thread->fromView, QStringLiteral("index"));
+        QCOMPARE(thread->indexMessageId, QStringLiteral("13"));
+        QCOMPARE(thread->indexViewController.lock().get(), static_cast<ui::Refreshable *>(feedScreen.get()));
+        QVERIFY(server.waitForRequest(kThread));
+        QCOMPARE(server.lastRequest(kThread).field("pid"), QStringLiteral("130"));
+        QVERIFY(server.waitForRequest(kRead));
+        QCOMPARE(server.lastRequest(kRead).field("indexMessageId"), QStringLiteral("13"));
+        QTRY_VERIFY(feedScreen->refresh());
+
+        tap(thread->navigationItem().leftItems.first().widget);
+        QTRY_COMPARE(stack->topViewController(), feedScreen.get());
+        QCOMPARE(feedPosts(), 2);
+    }
+
+    // A notice entry marks the notice read, not the feed entry: the feed
+    // stays as it is when shown again.
+    void noticeEntryOpensNotice()
+    {
+        server.setJson(kFeed, feed({}, {textEntry("3", 14, "停水通知")}));
+        server.setJson(kNoticeDetail, R"({"data":{"noticeId":140,"noticeTitle":"停水通知","noticeContent":"明天停水"}})");
+        server.setJson(kNoticeRead, R"({"success":true})");
+        openFeed();
+        QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 1);
+        QTRY_VERIFY(!overlayShown());
+        tapRow(0);
+        auto notice = topAs<NoticeDetailViewController>();
+        QVERIFY(notice);
+        QVERIFY(notice->hidesBottomBarWhenPushed());
+        QCOMPARE(notice->noticeId, QStringLiteral("140"));
+        QVERIFY(!notice->isRead);
+        QVERIFY(server.waitForRequest(kNoticeRead));
+        QCOMPARE(server.lastRequest(kNoticeRead).field("noticeId"), QStringLiteral("140"));
+        QTRY_VERIFY(notice->read());
+        // The index mark would have been posted with the notice's, after the detail reply.
+        QVERIFY(logLines.filter(QStringLiteral("请求消息已读")).isEmpty());
+        QVERIFY(!feedScreen->refresh());
+
+        tap(notice->navigationItem().leftItems.first().widget);
+        QTRY_COMPARE(stack->topViewController(), feedScreen.get());
+        QCOMPARE(feedPosts(), 1);
+    }
+
     void repairButtonOpensNewForm()
     {
         server.setJson(kFeed, feed({}, {}));
@@ -476,14 +539,8 @@ private slots:
         const int tabBarTop = 480 - 50;
         const QRect f = frameIn(table, window());
         QCOMPARE(f, QRect(0, 64 + 170, 320, tabBarTop - 64 - 170));
-        QWindow *w = window()->windowHandle();
-        for (int i = 0; i < 10 && table->contentOffset().y() < table->maximumOffset().y(); ++i) {
-            const QPoint from(160, f.bottom() - 10), to(160, f.top() + 10);
-            QTest::mousePress(w, Qt::LeftButton, {}, from);
-            for (int s = 1; s <= 10; ++s)
-                QTest::mouseMove(w, from + (to - from) * s / 10, 20);
-            QTest::mouseRelease(w, Qt::LeftButton, {}, to, 20);
-        }
+        for (int i = 0; i < 10 && table->contentOffset().y() < table->maximumOffset().y(); ++i)
+            infotest::drag(window(), QPoint(160, f.bottom() - 10), QPoint(160, f.top() + 10));
         QTRY_VERIFY(table->cellForRowAt(4));
         const QRect last = frameIn(table->cellForRowAt(4), window());
         QVERIFY2(last.top() >= f.top() && last.bottom() < tabBarTop,

@@ -33,7 +33,6 @@ void IndexViewController::viewDidLoad()
     setTitle(QStringLiteral("Tarvex"));
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
-    const Device &device = Device::current();
     InfoChrome::skinBar(this);
 
     imageView = new AsyncImageView(v);
@@ -52,7 +51,7 @@ void IndexViewController::viewDidLoad()
 
     repairButton = new QPushButton(v);
     repairButton->setObjectName(QStringLiteral("repairButton"));
-    repairButton->setGeometry(11, device.screenHeight - 184, 47, 47);
+    repairButton->setGeometry(11, Device::current().screenHeight - 184, 47, 47);
     repairButton->setFlat(true);
     repairButton->setIcon(QIcon(Images::named(QStringLiteral("btn_txbx"))));
     repairButton->setIconSize(QSize(47, 47));

@@ -33,7 +33,7 @@ void IndexViewController::viewDidLoad()
     setTitle(QStringLiteral("Tarvex"));
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
-    InfoChrome::skinBar(this);
+    looks::showSkinNavigationBar(navigationController());
 
     imageView = new AsyncImageView(v);
     imageView->setGeometry(0, 0, looks::kScreenWidth, kBannerHeight);

@@ -37,7 +37,7 @@ void ShareViewController::viewDidLoad()
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
     setTitle(QStringLiteral("Tarvex分享"));
-    InfoChrome::skinBar(this);
+    looks::showSkinNavigationBar(navigationController());
 
     mainScrollView = new ScrollView(v);
     mainScrollView->setGeometry(0, 0, looks::kScreenWidth,

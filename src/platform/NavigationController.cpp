@@ -23,7 +23,9 @@ NavigationBar::NavigationBar(QWidget *parent)
     f.setPixelSize(18);
     f.setBold(true);
     title_->setFont(f);
-    setTitleColor(Device::current().isSystem7OrLater() ? QColor(Qt::white) : QColor(Qt::black));
+    // Before system 7 the phone draws bar titles white; from 7 on the screens
+    // on skin bars ask for white themselves.
+    setTitleColor(Qt::white);
 }
 
 int NavigationBar::totalHeight()

@@ -13,6 +13,9 @@ ImageBarButton::ImageBarButton(const QString &normalImage, const QString &select
 {
     setObjectName(normalImage);
     setCursor(Qt::PointingHandCursor);
+    // A phone button never takes the keyboard: pressing it leaves the field
+    // being edited as it is, and the button's action closes it if it wants.
+    setFocusPolicy(Qt::NoFocus);
     resize(sizeHint());
 }
 

@@ -27,6 +27,9 @@ QSize ImageBarButton::sizeHint() const
 void ImageBarButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    // A disabled button draws its image lighter.
+    if (!isEnabled())
+        p.setOpacity(0.5);
     const QPixmap &img = (isDown() && !selected_.isNull()) ? selected_ : normal_;
     p.drawPixmap(rect(), img);
     if (isDown() && selected_.isNull())

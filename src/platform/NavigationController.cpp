@@ -23,7 +23,9 @@ NavigationBar::NavigationBar(QWidget *parent)
     f.setPixelSize(18);
     f.setBold(true);
     title_->setFont(f);
-    setTitleColor(Device::current().isSystem7OrLater() ? QColor(Qt::white) : QColor(Qt::black));
+    // White titles by default, as the phone draws them on the dark bars
+    // before system 7 too.
+    setTitleColor(Qt::white);
 }
 
 int NavigationBar::totalHeight()

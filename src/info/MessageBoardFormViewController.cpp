@@ -26,6 +26,7 @@ public:
         setText(name);
         setCheckable(true);
         setFont(looks::systemFont(13));
+        setFocusPolicy(Qt::NoFocus); // choosing a type leaves the keyboard up
     }
 
 protected:

@@ -13,6 +13,9 @@ ImageBarButton::ImageBarButton(const QString &normalImage, const QString &select
 {
     setObjectName(normalImage);
     setCursor(Qt::PointingHandCursor);
+    // A phone button never takes the keyboard: pressing it leaves the field
+    // being edited as it is, and the button's action closes it if it wants.
+    setFocusPolicy(Qt::NoFocus);
     resize(sizeHint());
 }
 
@@ -24,6 +27,9 @@ QSize ImageBarButton::sizeHint() const
 void ImageBarButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    // A disabled button draws its image lighter.
+    if (!isEnabled())
+        p.setOpacity(0.5);
     const QPixmap &img = (isDown() && !selected_.isNull()) ? selected_ : normal_;
     p.drawPixmap(rect(), img);
     if (isDown() && selected_.isNull())

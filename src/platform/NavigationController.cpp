@@ -23,8 +23,8 @@ NavigationBar::NavigationBar(QWidget *parent)
     f.setPixelSize(18);
     f.setBold(true);
     title_->setFont(f);
-    // Before system 7 the phone draws bar titles white; from 7 on the screens
-    // on skin bars ask for white themselves.
+    // White titles by default, as the phone draws them on the dark bars
+    // before system 7 too.
     setTitleColor(Qt::white);
 }
 

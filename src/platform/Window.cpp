@@ -60,8 +60,10 @@ Window::Window() : statusBar_(new StatusBar(this))
     setPalette(p);
     setAutoFillBackground(true);
     statusBar_->setGeometry(0, 0, d.screenWidth, 20);
-    // No text field takes the focus until the user taps one.
-    setFocusPolicy(Qt::StrongFocus);
+    // No text field takes the focus until the user taps one; a tap
+    // elsewhere does not take it from the field being edited (screens close
+    // their keyboards themselves).
+    setFocusPolicy(Qt::TabFocus);
 }
 
 Window::~Window()

@@ -595,9 +595,12 @@ private slots:
         tap(thread->inputTextField());
         QTRY_COMPARE(thread->inputView()->geometry(), QRect(0, editing, 320, 50));
         QCOMPARE(thread->tableView()->geometry(), QRect(0, 0, 320, editing));
-        // The return key does not close the keyboard.
+        // Neither the return key nor a tap on the list closes the keyboard.
         QTest::keyClick(thread->inputTextField(), Qt::Key_Return);
         QCOMPARE(thread->inputView()->y(), editing);
+        QTest::mouseClick(thread->tableView(), Qt::LeftButton, {}, QPoint(160, editing - 10));
+        QCOMPARE(thread->inputView()->y(), editing);
+        QVERIFY(thread->inputTextField()->hasFocus());
         QTest::keyClicks(thread->inputTextField(), "x");
         QVERIFY(thread->submitButton()->isEnabled());
         QTest::keyClick(thread->inputTextField(), Qt::Key_Backspace);
@@ -620,7 +623,14 @@ private slots:
         QTRY_COMPARE(thread->tableView()->numberOfRows(), 11);
         QTRY_VERIFY(!loading(thread->tableView()));
         typeInto(thread->inputTextField(), "Got it");
-        tap(thread->submitButton());
+        // The finger goes down on the button while the keyboard is up: the
+        // bar must stay under it, or the lifted finger misses the button.
+        const int editingY = thread->inputView()->y();
+        QTest::mousePress(thread->submitButton(), Qt::LeftButton, {}, thread->submitButton()->rect().center());
+        QCOMPARE(thread->inputView()->y(), editingY);
+        QVERIFY(thread->inputTextField()->hasFocus());
+        QTest::mouseRelease(thread->submitButton(), Qt::LeftButton, {}, thread->submitButton()->rect().center());
+        QVERIFY(thread->inputView()->y() > editingY);
         tap(thread->submitButton());
         QVERIFY(server.waitForRequest(kSave));
         QCOMPARE(server.requests(kSave).first().formFields(),

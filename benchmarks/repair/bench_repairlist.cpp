@@ -25,7 +25,6 @@
 
 namespace {
 constexpr int kOrders = 10000;
-constexpr int kRefreshTag = 58; // not-accepted list, all kinds
 
 std::shared_ptr<StudentRepairViewController> screen;
 QString bigReply;
@@ -66,7 +65,7 @@ void reportPeak(benchmark::State &state)
 void BM_ShowRefreshReply(benchmark::State &state)
 {
     for (auto _ : state) {
-        screen->endPost(bigReply, kRefreshTag);
+        screen->recivedRepairFormList(0, true, net::Reply(bigReply));
         QCoreApplication::processEvents();
     }
     benchmark::DoNotOptimize(screen->noGetTableView->numberOfRows());
@@ -118,8 +117,7 @@ int main(int argc, char **argv)
     registerScreens();
 
     AppDelegate delegate;
-    delegate.skinName = QStringLiteral("new");
-    platform::Images::setSkinName(delegate.skinName);
+    platform::Images::setSkinName(QStringLiteral("new"));
     delegate.loginUserModel = std::make_shared<UserModel>(
         QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"), QStringLiteral("13800000000"),
         QStringLiteral("1203"), QStringLiteral("1号楼1203"), QStringLiteral("student"));
@@ -138,7 +136,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     bigReply = ordersReply(kOrders);
-    screen->endPost(bigReply, kRefreshTag);
+    screen->recivedRepairFormList(0, true, net::Reply(bigReply));
     if (screen->noGetTableView->numberOfRows() != kOrders / 2 + 1)
         return 2;
 

@@ -1,13 +1,12 @@
 #include "account/AccountFormViewController.h"
 
-#include "net/ReplyLog.h"
-#include "platform/AlertView.h"
 #include "platform/ImageBarButton.h"
 #include "platform/Images.h"
 #include "platform/NavigationController.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
 #include "ui/AppDelegate.h"
+#include "ui/Looks.h"
 
 using namespace platform;
 
@@ -44,11 +43,9 @@ TextField *AccountFormViewController::addFieldRow(int height, int tag, const QSt
     auto *field = new TextField(QRect(20, 20, 280, 33), row);
     setViewTag(field, tag);
     field->setPlaceholderText(placeholder);
-    QFont font = field->font();
-    font.setPixelSize(13);
-    field->setFont(font);
-    field->setStyleSheet(QStringLiteral("color: rgb(99, 99, 99);"));
-    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    field->setFont(looks::kFieldText.font());
+    field->setStyleSheet(QStringLiteral("color: %1;").arg(looks::kFieldText.colour.name()));
+    field->setAlignment(looks::kFieldText.align);
     field->setBackgroundImage(Images::stretched(Images::skin(QStringLiteral("%@_input_txt")), field->size(),
                                                 QMargins(10, 10, 10, 10)));
     return field;
@@ -63,39 +60,26 @@ void AccountFormViewController::cancel()
 
 void AccountFormViewController::goBackList(const QString &message)
 {
-    hideOverlay();
-    if (userInfoViewController)
-        userInfoViewController->setRefresh(true);
+    const std::shared_ptr<UserInfoViewController> page = userInfoViewController.lock();
+    if (page)
+        page->setRefresh(true);
     NavigationController *nav = navigationController();
     const bool onTop = nav && nav->topViewController() == this;
     if (onTop)
         nav->popViewControllerAnimated(true);
     // The page that opened the form, or whatever the user went back to.
-    ViewController *below = userInfoViewController.get();
+    ViewController *below = page.get();
     if (!below && onTop)
         below = nav->topViewController();
     if (below)
         Toast::show(below->view(), message);
 }
 
-void AccountFormViewController::beginPost(int tag)
+void AccountFormViewController::submit(const net::Fields &fields, ui::Requests::ReplyHandler onReply,
+                                       ui::Source source)
 {
-    if (!isOwnTag(tag))
-        return;
-    hideOverlay();
-    HUD = ProgressOverlay::showOver(view(), QStringLiteral("更新中"));
-}
-
-void AccountFormViewController::hideOverlay()
-{
-    if (HUD)
-        HUD->hide(true);
-}
-
-void AccountFormViewController::errorPost(const QString &, int tag)
-{
-    net::logFailure(__func__);
-    showConnectionAlert();
-    if (isOwnTag(tag))
-        hideOverlay();
+    ui::RequestOptions options;
+    options.overlayOver = view();
+    options.overlayText = looks::kUpdatingText;
+    requests_.post(businessTag_, fields, std::move(onReply), options, source);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "account/UserInfoViewController.h"
-#include "net/NetworkModule.h"
-#include "platform/ProgressOverlay.h"
 #include "platform/ViewController.h"
+#include "ui/Requests.h"
 #include "ui/TextField.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 #include <memory>
@@ -16,19 +14,18 @@ class AppDelegate;
 // What the phone and password forms share: rows of inset text fields, the
 // back and OK buttons, the "更新中" overlay while the one request runs, and
 // the way back to the personal information page.
-class AccountFormViewController : public platform::ViewController, public net::NetworkModuleDelegate {
+class AccountFormViewController : public platform::ViewController {
     Q_OBJECT
-    Q_PROPERTY(QVariantMap studentInfo MEMBER studentInfo)
 public:
     AppDelegate *appDelegate = nullptr;
-    // The page that opened the form; may be empty.
-    std::shared_ptr<UserInfoViewController> userInfoViewController;
+    // The page that opened the form; may be empty or gone.
+    std::weak_ptr<UserInfoViewController> userInfoViewController;
     // Handed over by the personal information page; the forms never read it.
     QVariantMap studentInfo;
 
-    void setUserInfoViewController(std::shared_ptr<UserInfoViewController> page)
+    void setUserInfoViewController(const std::shared_ptr<UserInfoViewController> &page)
     {
-        userInfoViewController = std::move(page);
+        userInfoViewController = page;
     }
 
     // The OK button.
@@ -38,9 +35,6 @@ public:
     // Returns to the screen below and shows the message there: the personal
     // information page is told to reload.
     virtual void goBackList(const QString &message);
-
-    void beginPost(int tag) override;
-    void errorPost(const QString &error, int tag) override;
 
 protected:
     explicit AccountFormViewController(int businessTag);
@@ -54,11 +48,12 @@ protected:
     // One row of the form, `height` points high below the rows before it,
     // holding a field at (20, 20), 280 x 33.
     TextField *addFieldRow(int height, int tag, const QString &placeholder);
-    void hideOverlay();
-    bool isOwnTag(int tag) const { return tag == businessTag_; }
+    // Sends the form's one request under the "更新中" overlay; a second OK
+    // while it runs replaces the first.
+    void submit(const net::Fields &fields, ui::Requests::ReplyHandler onReply, ui::Source source = ui::Source::here());
 
 private:
     int businessTag_;
     int rowsBottom_ = 0;
-    QPointer<platform::ProgressOverlay> HUD;
+    ui::Requests requests_{this};
 };

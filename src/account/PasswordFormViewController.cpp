@@ -1,7 +1,6 @@
 #include "account/PasswordFormViewController.h"
 
 #include "net/Md5.h"
-#include "net/Reply.h"
 #include "net/ReplyLog.h"
 #include "platform/Toast.h"
 #include "ui/AppDelegate.h"
@@ -11,8 +10,6 @@
 using namespace platform;
 
 namespace {
-constexpr int kEditPasswordTag = 38;
-
 // 6 to 18 letters, digits or underscores, as a whole.
 bool followsPasswordRule(const QString &text)
 {
@@ -27,7 +24,7 @@ QString hashedTwice(const QString &password)
 }
 } // namespace
 
-PasswordFormViewController::PasswordFormViewController() : AccountFormViewController(kEditPasswordTag) {}
+PasswordFormViewController::PasswordFormViewController() : AccountFormViewController(net::Tag::EditPassword) {}
 
 void PasswordFormViewController::viewDidLoad()
 {
@@ -81,29 +78,18 @@ void PasswordFormViewController::actionButtonClick()
 void PasswordFormViewController::requestEditPwd(const QString &userId, const QString &pwd, const QString &newPwd)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求更新密码"));
-    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
-        {{QStringLiteral("userId"), userId}, {QStringLiteral("pwd"), pwd}, {QStringLiteral("newPwd"), newPwd}},
-        kEditPasswordTag, sharedAs<net::NetworkModuleDelegate>());
+    submit({{QStringLiteral("userId"), userId}, {QStringLiteral("pwd"), pwd}, {QStringLiteral("newPwd"), newPwd}},
+           [this](const net::Reply &reply) { recivedEditPwd(reply); });
 }
 
-void PasswordFormViewController::endPost(const QString &text, int tag)
+void PasswordFormViewController::recivedEditPwd(const net::Reply &reply)
 {
-    net::logReceived(__func__, __LINE__, text);
-    if (!isOwnTag(tag))
-        return;
-    const net::Reply reply(text);
-    if (reply.success()) {
-        recivedEditPwd();
+    if (!reply.success()) {
+        // An unreadable reply carries no message of its own.
+        const QString message = reply.message();
+        Toast::show(view(), message.isEmpty() ? QStringLiteral("获取数据失败") : message);
         return;
     }
-    hideOverlay();
-    // An unreadable reply carries no message of its own.
-    const QString message = reply.message();
-    Toast::show(view(), message.isEmpty() ? QStringLiteral("获取数据失败") : message);
-}
-
-void PasswordFormViewController::recivedEditPwd()
-{
     net::logStep(__func__, __LINE__, QStringLiteral("处理更新密码"));
     goBackList(QStringLiteral("密码修改成功"));
 }

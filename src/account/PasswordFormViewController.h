@@ -2,7 +2,7 @@
 
 #include "account/AccountFormViewController.h"
 
-// Changes the user's password (tag 38). The old and the new password travel
+// Changes the user's password. The old and the new password travel
 // as md5Encrypt applied twice, never in clear; the repeat is not sent.
 class PasswordFormViewController : public AccountFormViewController {
     Q_OBJECT
@@ -16,9 +16,7 @@ public:
     void actionButtonClick() override;
     void resignKeyboard();
     void requestEditPwd(const QString &userId, const QString &pwd, const QString &newPwd);
-    void recivedEditPwd();
-
-    void endPost(const QString &text, int tag) override;
+    void recivedEditPwd(const net::Reply &reply);
 
 protected:
     void viewDidLoad() override;

@@ -1,6 +1,5 @@
 #include "account/PhoneFormViewController.h"
 
-#include "net/Reply.h"
 #include "net/ReplyLog.h"
 #include "platform/Device.h"
 #include "platform/Images.h"
@@ -13,7 +12,6 @@
 using namespace platform;
 
 namespace {
-constexpr int kUpdatePhoneTag = 37;
 constexpr int kPhoneFieldTag = 1234;
 const QString kNoInfo = QStringLiteral("无信息");
 
@@ -26,7 +24,7 @@ bool isPhoneNumber(const QString &text)
 }
 } // namespace
 
-PhoneFormViewController::PhoneFormViewController() : AccountFormViewController(kUpdatePhoneTag) {}
+PhoneFormViewController::PhoneFormViewController() : AccountFormViewController(net::Tag::UpdatePhone) {}
 
 void PhoneFormViewController::viewDidLoad()
 {
@@ -65,26 +63,16 @@ void PhoneFormViewController::actionButtonClick()
 void PhoneFormViewController::requestUpdateStudentPhone(const QString &userId, const QString &phone)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求更新电话"));
-    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
-        {{QStringLiteral("userId"), userId}, {QStringLiteral("phone"), phone}}, kUpdatePhoneTag,
-        sharedAs<net::NetworkModuleDelegate>());
+    submit({{QStringLiteral("userId"), userId}, {QStringLiteral("phone"), phone}},
+           [this](const net::Reply &reply) { recivedUpdateStudentPhone(reply); });
 }
 
-void PhoneFormViewController::endPost(const QString &text, int tag)
+void PhoneFormViewController::recivedUpdateStudentPhone(const net::Reply &reply)
 {
-    net::logReceived(__func__, __LINE__, text);
-    if (!isOwnTag(tag))
-        return;
-    if (net::Reply(text).success()) {
-        recivedUpdateStudentPhone();
+    if (!reply.success()) {
+        Toast::show(view(), QStringLiteral("更新电话失败"));
         return;
     }
-    hideOverlay();
-    Toast::show(view(), QStringLiteral("更新电话失败"));
-}
-
-void PhoneFormViewController::recivedUpdateStudentPhone()
-{
     net::logStep(__func__, __LINE__, QStringLiteral("处理更新电话"));
     if (appDelegate && appDelegate->loginUserModel)
         appDelegate->loginUserModel->phone = phoneField_->text();
@@ -98,7 +86,6 @@ void PhoneFormViewController::goBackList(const QString &message)
         return;
     }
     // Back to the list that asked for a number; no message.
-    hideOverlay();
     if (NavigationController *nav = navigationController())
         if (nav->topViewController() == this)
             nav->popViewControllerAnimated(true);

@@ -2,12 +2,11 @@
 
 #include "account/AccountFormViewController.h"
 
-// Binds or changes the user's phone number (tag 37). With `viewFrom`
+// Binds or changes the user's phone number. With `viewFrom`
 // "Login" (opened from the repair-order list when no number is bound) it
 // has no back button and returns without a message.
 class PhoneFormViewController : public AccountFormViewController {
     Q_OBJECT
-    Q_PROPERTY(QString viewFrom MEMBER viewFrom)
 public:
     PhoneFormViewController();
 
@@ -21,9 +20,7 @@ public:
     void actionButtonClick() override;
     void goBackList(const QString &message) override;
     void requestUpdateStudentPhone(const QString &userId, const QString &phone);
-    void recivedUpdateStudentPhone();
-
-    void endPost(const QString &text, int tag) override;
+    void recivedUpdateStudentPhone(const net::Reply &reply);
 
 protected:
     void viewDidLoad() override;

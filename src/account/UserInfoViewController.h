@@ -1,9 +1,10 @@
 #pragma once
 
 #include "platform/ViewController.h"
+#include "ui/Opener.h"
 
 // The personal information page (the "person_info" module).
-class UserInfoViewController : public platform::ViewController {
+class UserInfoViewController : public platform::ViewController, public ui::Refreshable {
     Q_OBJECT
 public:
     UserInfoViewController();
@@ -11,7 +12,7 @@ public:
     // Set by the phone and password forms after a successful change; the
     // page reloads its rows when shown again.
     bool refresh() const { return refresh_; }
-    void setRefresh(bool refresh) { refresh_ = refresh; }
+    void setRefresh(bool refresh) override { refresh_ = refresh; }
 
 private:
     bool refresh_ = false;

@@ -1,9 +1,7 @@
 #include "account/UserLoginViewController.h"
 
 #include "net/Md5.h"
-#include "net/Reply.h"
 #include "net/ReplyLog.h"
-#include "platform/AlertView.h"
 #include "platform/CredentialStore.h"
 #include "platform/Defaults.h"
 #include "platform/Device.h"
@@ -16,6 +14,7 @@
 #include "platform/ViewControllerFactory.h"
 #include "platform/Window.h"
 #include "ui/AppDelegate.h"
+#include "ui/Looks.h"
 
 #include <QLabel>
 
@@ -26,14 +25,6 @@ const QString kUserName = QStringLiteral("username");
 const QString kPassword = QStringLiteral("password"); // credential-store entry
 const QString kRemeberPassword = QStringLiteral("remeberPassword");
 const QString kAutoLogin = QStringLiteral("autoLogin");
-constexpr int kLoginTag = 0;
-
-QFont systemFont(int size)
-{
-    QFont f;
-    f.setPixelSize(size);
-    return f;
-}
 
 // The fields of the login request; the password travels hashed twice.
 net::Fields loginFields(const QString &name, const QString &password)
@@ -57,19 +48,17 @@ void UserLoginViewController::viewDidLoad()
     setPatternBackground(v, Images::named(tall ? (modern ? "login_bg1136" : "login_bg1096")
                                                : (modern ? "login_bg960" : "login_bg920")));
 
-    auto *titleLabel = new QLabel(QStringLiteral("Tarvex"), v);
-    titleLabel->setGeometry(27, tall ? 91.5 : 60, 100, 27);
-    titleLabel->setFont(systemFont(27));
-    titleLabel->setStyleSheet(QStringLiteral("color: rgb(36, 32, 31);"));
+    looks::plainLabel(v, looks::frame(27, tall ? 91.5 : 60, 100, 27), QStringLiteral("Tarvex"),
+                      looks::TextStyle{27, false, looks::darkText()});
 
     auto makeField = [&](int tag, qreal y, const QString &placeholder) {
-        auto *field = new TextField(QRect(24, qRound(y), 273, 36), v);
+        auto *field = new TextField(looks::frame(24, y, 273, 36), v);
         setViewTag(field, tag);
         field->setBackgroundImage(Images::named(QStringLiteral("input_txt_login")));
         field->setPlaceholderText(placeholder);
-        field->setFont(systemFont(13));
-        field->setStyleSheet(QStringLiteral("color: rgb(99, 99, 99);"));
-        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->setFont(looks::kFieldText.font());
+        field->setStyleSheet(QStringLiteral("color: %1;").arg(looks::kFieldText.colour.name()));
+        field->setAlignment(looks::kFieldText.align);
         field->setClearButtonEnabled(true);
         connect(field, &TextField::beginEditing, this, &UserLoginViewController::textFieldShouldBeginEditing);
         connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
@@ -80,9 +69,9 @@ void UserLoginViewController::viewDidLoad()
     passwordField->setEchoMode(QLineEdit::Password);
 
     auto makeBox = [&](qreal y, const QString &text) {
-        auto *box = new CheckBoxView(QRect(33, qRound(y), 95, 27), 5, false, v);
+        auto *box = new CheckBoxView(looks::frame(33, y, 95, 27), 5, false, v);
         box->resize(95, 27);
-        box->setText(text, rgb(36, 32, 31), systemFont(14));
+        box->setText(text, looks::darkText(), looks::systemFont(14));
         return box;
     };
     remeberPasswordCbv = makeBox(tall ? 315.5 : 274.5, QStringLiteral("记住密码"));
@@ -93,7 +82,7 @@ void UserLoginViewController::viewDidLoad()
 
     loginButton = new QPushButton(v);
     loginButton->setObjectName(QStringLiteral("loginButton"));
-    loginButton->setGeometry(179, qRound(tall ? 315.5 : 274.5), 107, 64);
+    loginButton->setGeometry(looks::frame(179, tall ? 315.5 : 274.5, 107, 64));
     loginButton->setFlat(true);
     loginButton->setIcon(QIcon(Images::named(QStringLiteral("login_btn_login"))));
     loginButton->setIconSize(loginButton->size());
@@ -147,20 +136,6 @@ void UserLoginViewController::autoLoginCheckBoxViewChangedState(CheckBoxView *bo
         remeberPasswordCbv->setChecked(true);
 }
 
-void UserLoginViewController::showOverlay(const QSize &size)
-{
-    QWidget *over = Window::keyWindow() ? static_cast<QWidget *>(Window::keyWindow()) : view();
-    HUD = ProgressOverlay::showOver(over, QStringLiteral("正在登录..."));
-    if (size.isValid())
-        HUD->setOverlaySize(size);
-}
-
-void UserLoginViewController::hideOverlay()
-{
-    if (HUD)
-        HUD->hide(true);
-}
-
 void UserLoginViewController::loginButtonClick(QObject *sender)
 {
     view();
@@ -178,9 +153,8 @@ void UserLoginViewController::loginButtonClick(QObject *sender)
             return;
         }
         resignKeyboard();
-        showOverlay(QSize());
         net::logStep(__func__, __LINE__, QStringLiteral("开始登录:") + name);
-        postLogin(name, password);
+        postLogin(name, password, QSize());
         return;
     }
 
@@ -191,31 +165,23 @@ void UserLoginViewController::loginButtonClick(QObject *sender)
     resignKeyboard();
     net::logStep(__func__, __LINE__, QStringLiteral("开始自动登录:") + name);
     const Device &device = Device::current();
-    showOverlay(QSize(device.screenWidth, device.screenHeight - 20));
-    postLogin(name, password);
+    postLogin(name, password, QSize(device.screenWidth, device.screenHeight - looks::kStatusBarHeight));
 }
 
-void UserLoginViewController::postLogin(const QString &name, const QString &password)
+void UserLoginViewController::postLogin(const QString &name, const QString &password, const QSize &overlaySize)
 {
-    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
-        loginFields(name, password), kLoginTag, sharedAs<net::NetworkModuleDelegate>());
+    ui::RequestOptions options;
+    options.overlayOver = Window::keyWindow() ? static_cast<QWidget *>(Window::keyWindow()) : view();
+    options.overlayText = QStringLiteral("正在登录...");
+    options.overlaySize = overlaySize;
+    requests_.post(net::Tag::Login, loginFields(name, password),
+                   [this](const net::Reply &reply) { recivedLogin(reply); }, options);
 }
 
-void UserLoginViewController::beginPost(int) {}
-
-void UserLoginViewController::endPost(const QString &text, int tag)
+void UserLoginViewController::recivedLogin(const net::Reply &reply)
 {
-    if (tag == kLoginTag)
-        recivedLogin(text);
-}
-
-void UserLoginViewController::recivedLogin(const QString &text)
-{
-    net::logReceived(__func__, __LINE__, text);
-    const net::Reply reply(text);
     const QJsonArray records = reply.dataList();
     if (records.isEmpty()) {
-        hideOverlay();
         Toast::show(view(), QStringLiteral("获取数据失败"));
         return;
     }
@@ -224,7 +190,6 @@ void UserLoginViewController::recivedLogin(const QString &text)
     CredentialStore &credentials = CredentialStore::standard();
 
     if (JsonReader::integer(record.value(QLatin1String("isLogin"))) == 0) {
-        hideOverlay();
         Toast::show(view(), JsonReader::text(record.value(QLatin1String("returnMsg"))));
         defaults.setString(kUserName, QString());
         credentials.write(kPassword, QString());
@@ -240,7 +205,6 @@ void UserLoginViewController::recivedLogin(const QString &text)
     defaults.setBool(kAutoLogin, autoLoginCbv->checked());
     defaults.synchronize();
 
-    hideOverlay();
     Toast::show(view(), QStringLiteral("登陆成功"));
 
     auto field = [&record](const char *key) { return JsonReader::text(record.value(QLatin1String(key))); };
@@ -254,13 +218,4 @@ void UserLoginViewController::recivedLogin(const QString &text)
     mainViewController = ViewControllerFactory::create(QStringLiteral("MainViewController"));
     if (mainViewController && navigationController())
         navigationController()->pushViewController(mainViewController, true);
-}
-
-void UserLoginViewController::errorPost(const QString &, int tag)
-{
-    if (tag != kLoginTag)
-        return;
-    net::logFailure(__func__);
-    showConnectionAlert();
-    hideOverlay();
 }

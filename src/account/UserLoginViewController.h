@@ -1,9 +1,8 @@
 #pragma once
 
-#include "net/NetworkModule.h"
-#include "platform/ProgressOverlay.h"
 #include "platform/ViewController.h"
 #include "ui/CheckBoxView.h"
+#include "ui/Requests.h"
 #include "ui/TextField.h"
 
 #include <QPointer>
@@ -13,7 +12,7 @@
 
 // The login screen: typed or automatic login, the remembered choices, and
 // the main tab screen pushed on an accepted login.
-class UserLoginViewController : public platform::ViewController, public net::NetworkModuleDelegate {
+class UserLoginViewController : public platform::ViewController {
     Q_OBJECT
 public:
     UserLoginViewController();
@@ -23,10 +22,6 @@ public:
     QPushButton *loginButton = nullptr;
     QPointer<AppDelegate> appDelegate; // lives for the whole run; checked anyway
     platform::ViewControllerPtr mainViewController;
-
-    void beginPost(int tag) override;
-    void endPost(const QString &text, int tag) override;
-    void errorPost(const QString &error, int tag) override;
 
     CheckBoxView *remeberPasswordCheckBox() const { return remeberPasswordCbv; }
     CheckBoxView *autoLoginCheckBox() const { return autoLoginCbv; }
@@ -45,12 +40,11 @@ private:
     void autoLoginCheckBoxViewChangedState(CheckBoxView *box);
     void textFieldShouldBeginEditing(TextField *field);
     void textFieldShouldReturn(TextField *field);
-    void showOverlay(const QSize &size);
-    void hideOverlay();
-    void postLogin(const QString &name, const QString &password);
-    void recivedLogin(const QString &text);
+    // An invalid size covers the whole window.
+    void postLogin(const QString &name, const QString &password, const QSize &overlaySize);
+    void recivedLogin(const net::Reply &reply);
 
     CheckBoxView *remeberPasswordCbv = nullptr;
     CheckBoxView *autoLoginCbv = nullptr;
-    QPointer<platform::ProgressOverlay> HUD;
+    ui::Requests requests_{this};
 };

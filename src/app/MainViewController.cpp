@@ -57,7 +57,7 @@ void MainViewController::viewDidLoad()
         const QString key = QLatin1String(m.key);
         if (ViewControllerPtr screen = ViewControllerFactory::create(QLatin1String(m.screen)))
             appControllers.insert(key, screen);
-        images.insert(key, imageSet(appDelegate->skinName, m.image));
+        images.insert(key, imageSet(AppDelegate::skinName(), m.image));
     }
 
     QList<TabBarController::StackPtr> stacks;
@@ -101,7 +101,7 @@ void MainViewController::viewDidLoad()
     mainTabBarController = std::make_shared<TabBarController>(stacks, tabImages);
     TabBar *bar = mainTabBarController->tabBar();
     bar->setTransparent(true);
-    bar->setBackgroundImage(Images::named(appDelegate->skinName + QStringLiteral("_bot_bg")));
+    bar->setBackgroundImage(Images::skin(QStringLiteral("%@_bot_bg")));
     setContentViewController(mainTabBarController);
 
     appDelegate->mainViewController = weak_from_this().lock();

@@ -23,6 +23,22 @@ void logPost(const char *operation, const QString &url)
     platform::log(QStringLiteral("%1:%2").arg(QLatin1String(operation), url.isNull() ? QStringLiteral("(null)") : url));
 }
 
+// Names the transfer being reported for the length of one owner callback;
+// nested callbacks (an owner posting and failing at once) restore the outer.
+class Reporting {
+public:
+    Reporting(const platform::HttpTransfer *&slot, const platform::HttpTransfer *transfer)
+        : slot_(slot), outer_(slot)
+    {
+        slot_ = transfer;
+    }
+    ~Reporting() { slot_ = outer_; }
+
+private:
+    const platform::HttpTransfer *&slot_;
+    const platform::HttpTransfer *outer_;
+};
+
 } // namespace
 
 int NetworkModule::timeoutMs = 5000;
@@ -138,15 +154,19 @@ void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
     request.response_ = transfer->responseBody();
     request.postStatus = PostRequest::Finished;
     // A copy: the owner may post on this tag again from inside the callback.
-    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner)
+    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner) {
+        const Reporting reporting(reporting_, transfer);
         owner->endPost(request.result(), request.businessTag);
+    }
 }
 
 void NetworkModule::requestFailed(platform::HttpTransfer *transfer, const QString &error)
 {
     PostRequest &request = queue[transfer->tag()];
-    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner)
+    if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner) {
+        const Reporting reporting(reporting_, transfer);
         owner->errorPost(error, request.businessTag);
+    }
 }
 
 } // namespace net

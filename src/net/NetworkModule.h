@@ -85,6 +85,10 @@ public:
     // The request kept for the tag; null before the first post on it.
     const PostRequest *requestForTag(int tag) const;
 
+    // During an owner's endPost or errorPost: the transfer being reported.
+    // Tells overlapping posts on one tag apart; null outside those calls.
+    const platform::HttpTransfer *reportingTransfer() const { return reporting_; }
+
     // Inactivity time-out of the form posts (5 s); tests shorten it.
     static int timeoutMs;
 
@@ -96,6 +100,7 @@ private:
     void requestFailed(platform::HttpTransfer *transfer, const QString &error);
 
     std::map<int, PostRequest> queue;
+    const platform::HttpTransfer *reporting_ = nullptr;
 };
 
 } // namespace net

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "net/Endpoints.h"
+
 #include <QString>
 
 namespace net {
 
 // The endpoint table: business tag -> endpoint URL under the server base URL.
 struct URLUtil {
-    static constexpr int tagCount = 85; // tags 0 to 84
+    static constexpr int tagCount = Tag::count; // tags 0 to 84
 
     // serverBaseURL followed by the tag's path; a null QString for any other tag.
     static QString getURLByBusinessTag(int tag);

@@ -3,6 +3,7 @@
 #include "platform/Images.h"
 #include "platform/TableView.h"
 #include "platform/View.h"
+#include "ui/Looks.h"
 #include "ui/SkinUtil.h"
 
 #include <QFontMetrics>
@@ -15,41 +16,18 @@ using namespace platform;
 namespace RepairListRows {
 namespace {
 
-QFont systemFont(int size, bool bold = false)
-{
-    QFont f;
-    f.setPixelSize(size);
-    f.setBold(bold);
-    return f;
-}
+using looks::plainLabel;
+using looks::TextStyle;
 
-QLabel *label(QWidget *parent, const QRect &frame, const QString &text, const QFont &font, const QColor &colour,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText); // server text is never markup
-    l->setGeometry(frame);
-    l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    l->setAlignment(align);
-    l->setText(text);
-    return l;
-}
+const TextStyle kTitle{14, true, looks::orangeText(), Qt::AlignLeft | Qt::AlignTop};
+const TextStyle kValue = looks::kSmallText;
+const TextStyle kBadge{9, false, Qt::white, Qt::AlignCenter};
+const TextStyle kEndText = looks::kCaption.aligned(Qt::AlignCenter);
 
 QLabel *image(QWidget *parent, const QRectF &frame, const QString &name)
 {
-    auto *l = new QLabel(parent);
-    l->setGeometry(frame.toRect());
-    l->setScaledContents(true);
-    l->setPixmap(Images::named(name));
-    l->setProperty("imageName", name);
-    return l;
+    return looks::imageLabel(parent, frame.toRect(), name);
 }
-
-const QColor kOrange = rgb(227, 92, 49);
-const QColor kGrey = rgb(99, 99, 99);
 
 struct Line {
     QString caption;
@@ -79,8 +57,8 @@ void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
 {
     // Title: any number of lines, then sized to fit within its frame's width.
     const int titleWidth = c.group == RepairForm::kNotAccepted ? 130 : 95;
-    QLabel *title = label(box, QRect(8, 12, titleWidth, c.group == RepairForm::kNotAccepted ? 42 : 28),
-                          RepairForm::title(record), systemFont(14, true), kOrange, Qt::AlignLeft | Qt::AlignTop);
+    QLabel *title = plainLabel(box, QRect(8, 12, titleWidth, c.group == RepairForm::kNotAccepted ? 42 : 28),
+                               RepairForm::title(record), kTitle);
     title->setObjectName(QStringLiteral("title"));
     title->setWordWrap(true);
     const QRect fit = QFontMetrics(title->font())
@@ -94,14 +72,14 @@ void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
         image(box, QRect(110, 0, 29, 43), labelName)->setObjectName(QStringLiteral("statusLabel"));
 
     const QColor captionColour = SkinUtil::getColorWithName(QStringLiteral("StudentRepairViewControllerTitle"), Images::skinName())
-            .value_or(kGrey);
+            .value_or(looks::greyText());
     const auto [a, b] = linesFor(c);
     auto addLine = [&](const Line &line, int captionY, int valueY, const char *name) {
         if (line.caption.isEmpty())
             return;
-        label(box, QRect(8, captionY, 130, 12), line.caption, systemFont(12), captionColour)
+        plainLabel(box, QRect(8, captionY, 130, 12), line.caption, looks::kCaption.coloured(captionColour))
             ->setObjectName(QStringLiteral("caption") + QLatin1String(name));
-        label(box, QRect(8, valueY, 130, 11), RepairForm::text(record, line.key), systemFont(11), kGrey)
+        plainLabel(box, QRect(8, valueY, 130, 11), RepairForm::text(record, line.key), kValue)
             ->setObjectName(QStringLiteral("value") + QLatin1String(name));
     };
     addLine(a, 61, 81, "A");
@@ -111,8 +89,7 @@ void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
         image(box, QRect(123, 119, 15, 15), QStringLiteral("icon_3"))->setObjectName(QStringLiteral("photoIcon"));
     const int feedback = RepairForm::count(record, QStringLiteral("feedbackCount"));
     if (feedback > 0) {
-        QLabel *badge = label(box, QRect(123, 96, 15, 15), QString::number(feedback), systemFont(9), Qt::white,
-                              Qt::AlignCenter);
+        QLabel *badge = plainLabel(box, QRect(123, 96, 15, 15), QString::number(feedback), kBadge);
         badge->setObjectName(QStringLiteral("feedbackBadge"));
         setPatternBackground(badge, Images::named(QStringLiteral("icon_8")));
     }
@@ -202,8 +179,7 @@ TableViewCell *loadMoreRow(int orders, bool hasMore, const Context &context, QLa
         const int h = context.group == RepairForm::kNotAccepted ? 40
                       : context.group == RepairForm::kInProgress ? 30
                                                                  : 59;
-        QLabel *more = label(content, QRect(80, 10, 160, h), QStringLiteral("更多..."), systemFont(12), kGrey,
-                             Qt::AlignCenter);
+        QLabel *more = plainLabel(content, QRect(80, 10, 160, h), QStringLiteral("更多..."), kEndText);
         more->setObjectName(QStringLiteral("moreLabel"));
         more->setWordWrap(true);
         if (moreLabel)
@@ -222,14 +198,13 @@ TableViewCell *loadMoreRow(int orders, bool hasMore, const Context &context, QLa
         else
             text = QStringLiteral("叔叔已经敲敲打打补补\n好了，请同学要记得确认哦~");
         if (!context.repairmanMode)
-            label(content, QRect(70, 79, 180, 30), text, systemFont(12), kGrey, Qt::AlignCenter)
+            plainLabel(content, QRect(70, 79, 180, 30), text, kEndText)
                 ->setObjectName(QStringLiteral("endText"));
     } else {
         image(content, QRectF(145.75, 150, 28.5, 36.5), Images::skinned(QStringLiteral("%@_icon_wbx")))
             ->setObjectName(QStringLiteral("endImage"));
         if (!context.repairmanMode)
-            label(content, QRect(70, 196, 180, 13), QStringLiteral("快去看看有什么需要维修的嘛~"), systemFont(12),
-                  kGrey, Qt::AlignCenter)
+            plainLabel(content, QRect(70, 196, 180, 13), QStringLiteral("快去看看有什么需要维修的嘛~"), kEndText)
                 ->setObjectName(QStringLiteral("endText"));
     }
     return cell;

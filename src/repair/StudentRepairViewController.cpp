@@ -1,6 +1,6 @@
 #include "repair/StudentRepairViewController.h"
 
-#include "net/Reply.h"
+#include "account/PhoneFormViewController.h"
 #include "net/ReplyLog.h"
 #include "platform/AlertView.h"
 #include "platform/Device.h"
@@ -14,15 +14,26 @@
 #include "repair/RepairFormRecord.h"
 #include "repair/RepairListRows.h"
 #include "ui/AppDelegate.h"
+#include "ui/Looks.h"
 
 using namespace platform;
 
 namespace {
+using namespace net::Tag;
 // Business tags by kind ("0" to "3") and group; repairman mode has its own.
-constexpr int kPageTags[4][3] = {{55, 56, 57}, {2, 3, 4}, {20, 21, 22}, {28, 29, 30}};
-constexpr int kRefreshTags[4][3] = {{58, 59, 60}, {10, 11, 12}, {23, 24, 25}, {31, 32, 33}};
-constexpr int kRepairmanPageTags[3] = {65, 67, 69};
-constexpr int kRepairmanRefreshTags[3] = {66, 68, 70};
+constexpr int kPageTags[4][3] = {{AllKindsPageNotAccepted, AllKindsPageInProgress, AllKindsPageFinished},
+                                 {DormitoryPageNotAccepted, DormitoryPageInProgress, DormitoryPageFinished},
+                                 {IndoorPageNotAccepted, IndoorPageInProgress, IndoorPageFinished},
+                                 {OutdoorPageNotAccepted, OutdoorPageInProgress, OutdoorPageFinished}};
+constexpr int kRefreshTags[4][3] = {
+    {AllKindsRefreshNotAccepted, AllKindsRefreshInProgress, AllKindsRefreshFinished},
+    {DormitoryRefreshNotAccepted, DormitoryRefreshInProgress, DormitoryRefreshFinished},
+    {IndoorRefreshNotAccepted, IndoorRefreshInProgress, IndoorRefreshFinished},
+    {OutdoorRefreshNotAccepted, OutdoorRefreshInProgress, OutdoorRefreshFinished}};
+constexpr int kRepairmanPageTags[3] = {RepairmanOrdersPageNotAccepted, RepairmanOrdersPageInProgress,
+                                       RepairmanOrdersPageFinished};
+constexpr int kRepairmanRefreshTags[3] = {RepairmanOrdersRefreshNotAccepted, RepairmanOrdersRefreshInProgress,
+                                          RepairmanOrdersRefreshFinished};
 
 constexpr int kPagingTag = 5000;
 constexpr int kFirstTableTag = 10001;
@@ -36,25 +47,11 @@ int kindIndex(const QString &kind)
     return k >= 0 && k <= 3 ? k : 0;
 }
 
-// Which group a tag answers and whether it is a refresh; false for a tag
-// that is not one of this screen's.
-bool classify(int tag, int *group, bool *isRefresh)
+// All requests of one list share a purpose: a refresh or a kind change
+// supersedes whatever that list still waits for.
+QString listPurpose(int group)
 {
-    for (int g = 0; g < 3; ++g) {
-        for (int k = 0; k < 4; ++k) {
-            if (kPageTags[k][g] == tag || kRefreshTags[k][g] == tag) {
-                *group = g;
-                *isRefresh = kRefreshTags[k][g] == tag;
-                return true;
-            }
-        }
-        if (kRepairmanPageTags[g] == tag || kRepairmanRefreshTags[g] == tag) {
-            *group = g;
-            *isRefresh = kRepairmanRefreshTags[g] == tag;
-            return true;
-        }
-    }
-    return false;
+    return QStringLiteral("list%1").arg(group);
 }
 } // namespace
 
@@ -117,7 +114,7 @@ void StudentRepairViewController::viewDidLoad()
         selected << Images::skin(QStringLiteral("%@_nav_%1_foc").arg(QLatin1String(part)));
     }
     segmentedControl->setImages(normal, selected);
-    segmentedControl->setBackgroundColor(QColor(238, 238, 238));
+    segmentedControl->setBackgroundColor(looks::segmentBackground());
     segmentedControl->setSelectionIndicatorHeight(0);
     segmentedControl->setSelectionIndicatorColor(Qt::transparent);
     segmentedControl->setSelectionStyle(SegmentedControl::SelectionStyle::Box);
@@ -175,10 +172,8 @@ void StudentRepairViewController::viewDidLoad()
                                 v);
     drawer->setDelegate(this);
 
-    for (int g = 0; g < 3; ++g) {
+    for (int g = 0; g < 3; ++g)
         requestFirstPage(g);
-        showOverlay(g);
-    }
 }
 
 void StudentRepairViewController::viewWillAppear(bool)
@@ -186,92 +181,99 @@ void StudentRepairViewController::viewWillAppear(bool)
     if (refresh_) {
         // Only the not-accepted list: new orders land there.
         groups_[0].list.restart();
-        requestRefresh(0);
+        requestRefresh(0, Load::Refresh);
     }
     refresh_ = false;
 }
 
 // ---- requests
 
-void StudentRepairViewController::requestAllRepairFormList(const QString &userId, const QString &hotelRoomId,
-                                                           const QString &repairType, const QString &group,
-                                                           const QString &start, const QString &limit, int tag)
+net::Fields StudentRepairViewController::allRepairFormListFields(const QString &userId, const QString &hotelRoomId,
+                                                                 const QString &repairType, const QString &group,
+                                                                 const QString &start, const QString &limit)
 {
     platform::log(QStringLiteral("%1 %2 %3 %4 %5")
                       .arg(QLatin1String(__func__))
                       .arg(__LINE__)
                       .arg(QStringLiteral("请求维修单"), repairType, group));
-    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
-        net::Fields{{QStringLiteral("userId"), userId},
-                    {QStringLiteral("roomId"), hotelRoomId},
-                    {QStringLiteral("hotelRoomId"), hotelRoomId},
-                    {QStringLiteral("formType"), repairType},
-                    {QStringLiteral("group"), group},
-                    {QStringLiteral("start"), start},
-                    {QStringLiteral("limit"), limit}},
-        tag, sharedAs<net::NetworkModuleDelegate>());
+    return {{QStringLiteral("userId"), userId},     {QStringLiteral("roomId"), hotelRoomId},
+            {QStringLiteral("hotelRoomId"), hotelRoomId}, {QStringLiteral("formType"), repairType},
+            {QStringLiteral("group"), group},       {QStringLiteral("start"), start},
+            {QStringLiteral("limit"), limit}};
 }
 
-void StudentRepairViewController::requestRepairFormByRepairMan(const QString &repairManId, const QString &group,
-                                                               const QString &start, const QString &limit, int tag)
+net::Fields StudentRepairViewController::repairFormByRepairManFields(const QString &repairManId, const QString &group,
+                                                                    const QString &start, const QString &limit)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求维修单"));
-    net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
-        net::Fields{{QStringLiteral("userId"), repairManId},
-                    {QStringLiteral("formType"), RepairForm::kAllKinds},
-                    {QStringLiteral("group"), group},
-                    {QStringLiteral("start"), start},
-                    {QStringLiteral("limit"), limit}},
-        tag, sharedAs<net::NetworkModuleDelegate>());
+    return {{QStringLiteral("userId"), repairManId},
+            {QStringLiteral("formType"), RepairForm::kAllKinds},
+            {QStringLiteral("group"), group},
+            {QStringLiteral("start"), start},
+            {QStringLiteral("limit"), limit}};
 }
 
-void StudentRepairViewController::send(int g, const QString &formType, int tag)
+void StudentRepairViewController::send(int g, const QString &formType, int tag, Load load)
 {
-    const Group &group = groups_[g];
+    Group &group = groups_[g];
+    net::Fields fields;
     if (isRepairmanMode()) {
-        requestRepairFormByRepairMan(repairManId_, group.code, group.list.start, group.list.limit, tag);
-        return;
+        fields = repairFormByRepairManFields(repairManId_, group.code, group.list.start, group.list.limit);
+    } else {
+        const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+        fields = allRepairFormListFields(user ? user->userId : QString(), user ? user->hotelRoomId : QString(),
+                                         formType, group.code, group.list.start, group.list.limit);
     }
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
-    requestAllRepairFormList(user ? user->userId : QString(), user ? user->hotelRoomId : QString(), formType,
-                             group.code, group.list.start, group.list.limit, tag);
+    const bool isRefresh = load == Load::Refresh || load == Load::ShownRefresh;
+    ui::RequestOptions options;
+    options.purpose = listPurpose(g);
+    if (load != Load::Refresh && load != Load::Page) {
+        options.overlayOver = group.backView;
+        options.overlayText = looks::kLoadingText;
+    }
+    if (isRefresh) {
+        options.onFailure = [this, g] {
+            groups_[g].list.refreshFailed();
+            endRefreshing(g);
+        };
+    }
+    requests_.post(
+        tag, fields, [this, g, isRefresh](const net::Reply &reply) { recivedRepairFormList(g, isRefresh, reply); },
+        options);
 }
 
 void StudentRepairViewController::requestFirstPage(int g)
 {
-    send(g, repairType_, isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g]);
+    send(g, repairType_, isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g],
+         Load::ShownPage);
 }
 
 void StudentRepairViewController::requestNextPage(int g)
 {
+    // One page at a time, and none while the list reloads from the start.
+    if (requests_.isPending(listPurpose(g)))
+        return;
     // The tag picks the kind's endpoint; further pages always say "0".
     send(g, RepairForm::kAllKinds,
-         isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g]);
+         isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g], Load::Page);
 }
 
-void StudentRepairViewController::requestRefresh(int g)
+void StudentRepairViewController::requestRefresh(int g, Load load)
 {
-    send(g, repairType_, isRepairmanMode() ? kRepairmanRefreshTags[g] : kRefreshTags[kindIndex(repairType_)][g]);
+    send(g, repairType_,
+         isRepairmanMode() ? kRepairmanRefreshTags[g] : kRefreshTags[kindIndex(repairType_)][g], load);
 }
 
 // ---- replies
 
-void StudentRepairViewController::beginPost(int) {}
-
-void StudentRepairViewController::endPost(const QString &text, int tag)
+void StudentRepairViewController::recivedRepairFormList(int g, bool isRefresh, const net::Reply &reply)
 {
-    int g = 0;
-    bool isRefresh = false;
-    if (!classify(tag, &g, &isRefresh))
-        return;
-    net::logReceived(__func__, __LINE__, text);
-    const net::Reply reply(text);
+    Group &group = groups_[g];
     if (!reply.data().isArray()) {
-        hideOverlay(g);
         if (isRefresh) {
             // As after a transport failure: a start of "0" would make the
             // next page repeat the first.
-            groups_[g].list.refreshFailed();
+            group.list.refreshFailed();
             endRefreshing(g);
         }
         if (isViewLoaded())
@@ -279,52 +281,11 @@ void StudentRepairViewController::endPost(const QString &text, int tag)
         return;
     }
     if (isRefresh)
-        groups_[g].list.records = QJsonArray(); // the reply replaces the list
-    recivedRepairFormList(g, reply.dataList());
-}
-
-void StudentRepairViewController::recivedRepairFormList(int g, const QJsonArray &records)
-{
-    Group &group = groups_[g];
-    group.list.takePage(records);
+        group.list.records = QJsonArray(); // the reply replaces the list
+    group.list.takePage(reply.dataList());
     if (group.table)
         group.table->reloadData();
-    hideOverlay(g);
     endRefreshing(g);
-}
-
-void StudentRepairViewController::errorPost(const QString &, int tag)
-{
-    int g = 0;
-    bool isRefresh = false;
-    const bool ours = classify(tag, &g, &isRefresh);
-    net::logFailure(__func__);
-    showConnectionAlert();
-    if (!ours)
-        return;
-    hideOverlay(g);
-    if (isRefresh) {
-        groups_[g].list.refreshFailed();
-        endRefreshing(g);
-    }
-}
-
-// ---- overlays
-
-void StudentRepairViewController::showOverlay(int g)
-{
-    Group &group = groups_[g];
-    if (!group.backView)
-        return;
-    if (group.HUD)
-        group.HUD->hide(false); // a kind change replaces a load still showing
-    group.HUD = ProgressOverlay::showOver(group.backView, QStringLiteral("Tavi正在努力加载中"));
-}
-
-void StudentRepairViewController::hideOverlay(int g)
-{
-    if (groups_[g].HUD)
-        groups_[g].HUD->hide(true);
 }
 
 void StudentRepairViewController::endRefreshing(int g)
@@ -406,7 +367,7 @@ void StudentRepairViewController::pullToRefreshControlDidRefresh(PullToRefreshCo
     if (g < 0 || g >= 3)
         return;
     groups_[g].list.beginRefresh();
-    requestRefresh(g);
+    requestRefresh(g, Load::Refresh);
 }
 
 // ---- actions
@@ -425,8 +386,7 @@ void StudentRepairViewController::dropDownDrawerDidSelectItem(DropDownDrawer *, 
     setTitle(RepairForm::kindTitle(repairType_));
     for (int g = 0; g < 3; ++g) {
         groups_[g].list.restart();
-        requestRefresh(g);
-        showOverlay(g);
+        requestRefresh(g, Load::ShownRefresh);
     }
     for (const Group &group : groups_)
         if (group.table)
@@ -441,10 +401,9 @@ void StudentRepairViewController::actionButtonClick()
     const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
     // An empty phone means none is bound yet; an absent one counts as bound.
     if (user && !user->phone.isNull() && user->phone.isEmpty()) {
-        if (ViewControllerPtr form = ViewControllerFactory::create(QStringLiteral("PhoneFormViewController"))) {
-            form->setProperty("viewFrom", QStringLiteral("Login"));
-            nav->pushViewController(form, true);
-        }
+        auto form = std::make_shared<PhoneFormViewController>();
+        form->viewFrom = QStringLiteral("Login");
+        nav->pushViewController(form, true);
         return;
     }
     ViewControllerPtr form = ViewControllerFactory::create(QStringLiteral("StudentRepairFormNewViewController"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "net/NetworkModule.h"
+#include "ui/Opener.h"
+#include "ui/Requests.h"
 #include "platform/DropDownDrawer.h"
 #include "platform/ProgressOverlay.h"
 #include "platform/PullToRefreshControl.h"
@@ -24,22 +26,19 @@ class OrderBox;
 // user's orders by kind; repairman mode (repairManId set by the workbench
 // before the view loads) lists one repairman's orders.
 class StudentRepairViewController : public platform::ViewController,
-                                    public net::NetworkModuleDelegate,
+                                    public ui::Refreshable,
                                     public platform::TableViewDataSource,
                                     public platform::TableViewDelegate,
                                     public platform::PullToRefreshControlDelegate,
                                     public platform::DropDownDrawerDelegate {
     Q_OBJECT
-    Q_PROPERTY(QString repairManId READ repairManId WRITE setRepairManId)
-    Q_PROPERTY(bool refresh READ refresh WRITE setRefresh)
-    Q_PROPERTY(QString title READ title WRITE setTitle)
 public:
     StudentRepairViewController();
 
     QString repairManId() const { return repairManId_; }
     void setRepairManId(const QString &id) { repairManId_ = id; }
     bool refresh() const { return refresh_; }
-    void setRefresh(bool refresh) { refresh_ = refresh; }
+    void setRefresh(bool refresh) override { refresh_ = refresh; }
     bool isRepairmanMode() const { return !repairManId_.isNull(); }
 
     QString repairType() const { return repairType_; }
@@ -51,11 +50,6 @@ public:
     platform::SegmentedControl *segmentedControl = nullptr;
     platform::DropDownDrawer *drawer = nullptr;
     AppDelegate *appDelegate = nullptr;
-
-    // Request module owner.
-    void beginPost(int tag) override;
-    void endPost(const QString &text, int tag) override;
-    void errorPost(const QString &error, int tag) override;
 
     // Tables.
     int numberOfRows(platform::TableView *tableView) override;
@@ -73,6 +67,9 @@ public:
 
     void dropDownDrawerDidSelectItem(platform::DropDownDrawer *drawer, int index) override;
     void dropDownDrawerDidTapMask(platform::DropDownDrawer *) override {}
+
+    // A list's page or refresh reply (0 not accepted, 1 in progress, 2 finished).
+    void recivedRepairFormList(int group, bool isRefresh, const net::Reply &reply);
 
 public slots:
     void leftButtonClick();
@@ -93,24 +90,23 @@ private:
         QPointer<QWidget> backView;
         QPointer<platform::TableView> table;
         QPointer<platform::PullToRefreshControl> control;
-        QPointer<platform::ProgressOverlay> HUD;
         QPointer<platform::TableViewCell> moreCell;
     };
 
-    void requestAllRepairFormList(const QString &userId, const QString &hotelRoomId, const QString &repairType,
-                                  const QString &group, const QString &start, const QString &limit, int tag);
-    void requestRepairFormByRepairMan(const QString &repairManId, const QString &group, const QString &start,
-                                      const QString &limit, int tag);
-    // The three ways a list asks the server: its first page, a further page
-    // from the load-more row, and a restart from the first page.
+    // How a list asks the server: its first page or a reload from the
+    // start under the loading overlay, a reload by pulling or on
+    // reappearing, or a further page from the load-more row.
+    enum class Load { ShownPage, ShownRefresh, Refresh, Page };
+
+    net::Fields allRepairFormListFields(const QString &userId, const QString &hotelRoomId, const QString &repairType,
+                                        const QString &group, const QString &start, const QString &limit);
+    net::Fields repairFormByRepairManFields(const QString &repairManId, const QString &group, const QString &start,
+                                            const QString &limit);
     void requestFirstPage(int group);
     void requestNextPage(int group);
-    void requestRefresh(int group);
-    void send(int group, const QString &formType, int tag);
+    void requestRefresh(int group, Load load);
+    void send(int group, const QString &formType, int tag, Load load);
 
-    void recivedRepairFormList(int group, const QJsonArray &records);
-    void showOverlay(int group);
-    void hideOverlay(int group);
     void endRefreshing(int group);
     int groupOfTable(const platform::ScrollView *view) const;
 
@@ -118,4 +114,5 @@ private:
     QString repairManId_;
     bool refresh_ = false;
     QString repairType_ = QStringLiteral("0");
+    ui::Requests requests_{this};
 };

@@ -77,8 +77,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
 
     if (!defaults.contains(QStringLiteral("skin")))
         defaults.setString(QStringLiteral("skin"), QStringLiteral("stand"));
-    skinName = QStringLiteral("new");
-    Images::setSkinName(skinName);
+    Images::setSkinName(QStringLiteral("new"));
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(PushClient::kNetworkDidSetup, this, [this](const Notification &) { networkDidSetup(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Images.h"
 #include "platform/NavigationController.h"
 #include "platform/Window.h"
 #include "ui/UserModel.h"
@@ -43,7 +44,8 @@ public:
     static int launchHoldMs;
 
     std::unique_ptr<platform::Window> window;
-    QString skinName;
+    // The active skin has one home: platform::Images::skinName().
+    static QString skinName() { return platform::Images::skinName(); }
     platform::ViewControllerPtr userLoginViewController;
     platform::ViewControllerPtr welcomeViewController;
     std::shared_ptr<UserModel> loginUserModel;

@@ -1,7 +1,7 @@
 #include "ui/SkinUtil.h"
 
 #include "platform/View.h"
-#include "ui/AppDelegate.h"
+#include "platform/Images.h"
 
 #include <QHash>
 #include <QWidget>
@@ -83,8 +83,7 @@ const Entry *find(const QString &name)
 
 QString activeSkin()
 {
-    AppDelegate *app = AppDelegate::shared();
-    return app ? app->skinName : QString();
+    return platform::Images::skinName();
 }
 } // namespace
 

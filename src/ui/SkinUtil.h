@@ -18,7 +18,7 @@ public:
     // The colour, or std::nullopt for an unknown colour name or skin.
     static std::optional<QColor> getColorWithName(const QString &name, const QString &skin);
 
-    // Sets the view's text colour from the active skin (AppDelegate::skinName);
+    // Sets the view's text colour from the active skin (platform::Images::skinName);
     // with no colour in the table the view keeps its own.
     static void applyTextColor(QWidget *view, const QString &name);
     // The same as a background colour (separator lines).

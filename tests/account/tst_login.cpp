@@ -18,6 +18,7 @@
 #include "platform/ScrollView.h"
 #include "platform/StatsClient.h"
 #include "platform/Toast.h"
+#include "support/AppSession.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/AppDelegate.h"
@@ -53,18 +54,21 @@ class LoginTest : public QObject {
 
 private:
     testsupport::TestServer server;
-    QTemporaryDir dir;
-    std::unique_ptr<AppDelegate> app;
+    testsupport::AppSession session;
+    std::unique_ptr<AppDelegate> &app = session.app;
     QStringList logLines;
-    int run = 0;
 
     // Starts the application as a new process would, keeping the device's
     // settings and credential store.
-    void launch(const QVariantMap &options = {})
+    void launch(const QVariantMap &options = {}) { session.launch(options); }
+    // Whether a logged line holds `part`: the request module logs every
+    // post as it hands it to the HTTP client, the login each start of one.
+    bool logged(const QString &part) const
     {
-        app.reset();
-        app = std::make_unique<AppDelegate>();
-        app->applicationDidFinishLaunching(options);
+        for (const QString &line : logLines)
+            if (line.contains(part))
+                return true;
+        return false;
     }
     void launchLater() // a run after the guide has been shown
     {
@@ -91,34 +95,21 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QVERIFY(server.listen());
-        Edition::current().setServerBaseURL(server.baseUrl());
-        AppDelegate::launchHoldMs = 0;
-        NavigationController::transitionDurationMs = 0;
-        ProgressOverlay::fadeDurationMs = 0;
-        registerScreens();
+        QVERIFY(session.prepare(server));
         setLogSink([this](const QString &line) { logLines << line; });
     }
 
     void init()
     {
-        ++run;
-        Defaults::setFilePath(dir.filePath(QStringLiteral("defaults-%1.ini").arg(run)));
-        CredentialStore::standard().setService(QStringLiteral("tarvex-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(run));
-        Device::current().setKind(QStringLiteral("4"));
-        Device::current().systemVersion = QStringLiteral("7.0");
-        server.clear();
+        session.begin();
         logLines.clear();
-        Application::instance().setState(Application::State::Active);
-        Application::instance().setBadgeNumber(0);
     }
 
     void cleanup()
     {
         if (auto *alert = currentAlert())
             alert->pressButton(0);
-        app.reset();
+        session.stop();
         CredentialStore::standard().write(QStringLiteral("password"), QString());
     }
 
@@ -157,9 +148,10 @@ private slots:
         QVERIFY(login());
         QCOMPARE(top(), login().get());
 
-        launch(); // the next run starts at the login screen
+        launch(); // the next run starts at the login screen and logs in by itself
         QVERIFY(app->userLoginViewController);
         QCOMPARE(top(), app->userLoginViewController.get());
+        QVERIFY(server.waitForRequest(kLogin));
     }
 
     void loginScreenFrames_data()
@@ -318,12 +310,14 @@ private slots:
         QVERIFY(!Defaults::standard().boolForKey(QStringLiteral("autoLogin")));
         QVERIFY(!Defaults::standard().boolForKey(QStringLiteral("remeberPassword")));
 
-        server.clear();
+        session.stop();
+        logLines.clear();
         launch(); // neither fills the fields nor logs in by itself
         QCOMPARE(login()->userNameField->text(), QString());
         QCOMPARE(login()->passwordField->text(), QString());
         QTest::qWait(0);
-        QCOMPARE(server.requestCount(kLogin), 0);
+        QVERIFY(!logged(QStringLiteral("开始自动登录")));
+        QVERIFY(!logged(QStringLiteral("NetworkModule::")));
     }
 
     void failedRepliesStayOnLoginScreen_data()
@@ -382,7 +376,8 @@ private slots:
         auto l = login();
         QCOMPARE(focusTag == 201 ? l->userNameField->hasFocus() : l->passwordField->hasFocus(), true);
         QTest::qWait(0);
-        QCOMPARE(server.requestCount(kLogin), 0);
+        QVERIFY(!logged(QStringLiteral("NetworkModule::")));
+        QVERIFY(!logged(QStringLiteral("loginButtonClick")));
     }
 
     void autoLoginWithNothingStoredSendsEmptyValues()

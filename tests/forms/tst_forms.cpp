@@ -95,13 +95,13 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(testsupport::AppSession::prepare(server));
+        QVERIFY(session.prepare(server));
         setLogSink([this](const QString &line) { logLines << line; });
     }
     void init()
     {
         logLines.clear();
-        session.start(server);
+        session.start();
     }
     void cleanup()
     {
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(form->navigationItem().leftItems.first().widget->objectName(), QStringLiteral("title_back"));
         tap(form->navigationItem().leftItems.first().widget);
         QCOMPARE(stack->topViewController(), page.get());
-        QVERIFY(!form->tabBarController() || !page->tabBarController()->isTabBarHidden());
+        QVERIFY(!page->tabBarController()->isTabBarHidden());
     }
 
     void passwordChangeSendsDoubleHashes()
@@ -324,12 +324,10 @@ private slots:
         }());
         stack = main->mainTabBarController->selectedViewController();
         ViewController *list = stack->topViewController();
-        // Opened by class name, as the repair-order list opens it.
-        ViewControllerPtr form = ViewControllerFactory::create(QStringLiteral("PhoneFormViewController"));
-        QVERIFY(form);
-        QVERIFY(form->setProperty("viewFrom", QStringLiteral("Login")));
-        stack->pushViewController(form, true);
-        auto phone = std::dynamic_pointer_cast<PhoneFormViewController>(form);
+        // Opened as the repair-order list opens it.
+        auto phone = std::make_shared<PhoneFormViewController>();
+        phone->viewFrom = QStringLiteral("Login");
+        stack->pushViewController(phone, true);
         QCOMPARE(stack->navigationBar()->titleText(), QStringLiteral("绑定手机号码"));
         QVERIFY(phone->navigationItem().leftItems.isEmpty());
         for (QAbstractButton *b : stack->navigationBar()->findChildren<QAbstractButton *>())

@@ -7,6 +7,7 @@
 #include "platform/Device.h"
 #include "platform/DropDownDrawer.h"
 #include "platform/Edition.h"
+#include "platform/HttpClient.h"
 #include "platform/Images.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressOverlay.h"
@@ -19,6 +20,8 @@
 #include "repair/RepairDetailViewController.h"
 #include "repair/RepairListRows.h"
 #include "repair/StudentRepairViewController.h"
+#include "account/PhoneFormViewController.h"
+#include "support/AppSession.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/AppDelegate.h"
@@ -89,9 +92,8 @@ class RepairListTest : public QObject {
 
 private:
     testsupport::TestServer server;
-    QTemporaryDir dir;
-    std::unique_ptr<AppDelegate> app;
-    std::unique_ptr<Window> window;
+    testsupport::AppSession session;
+    std::unique_ptr<Window> &window = session.window;
     std::shared_ptr<NavigationController> nav;
     std::shared_ptr<StudentRepairViewController> screen;
     // Replies by path and "group" field, taken in turn; the last repeats.
@@ -108,22 +110,14 @@ private:
 
     void open(const QString &repairManId = QString(), const QString &phone = QStringLiteral("13800000000"))
     {
-        app = std::make_unique<AppDelegate>();
-        app->skinName = QStringLiteral("new");
-        Images::setSkinName(app->skinName);
-        app->loginUserModel = std::make_shared<UserModel>(
-            QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"), phone, QStringLiteral("1203"),
-            QStringLiteral("1号楼1203"), QStringLiteral("student"));
+        auto user = testsupport::AppSession::defaultUser();
+        user->phone = phone;
         screen = std::make_shared<StudentRepairViewController>();
         if (!repairManId.isNull()) {
-            screen->setProperty("repairManId", repairManId);
-            screen->setProperty("title", QStringLiteral("李师傅维修单"));
+            screen->setRepairManId(repairManId);
+            screen->setTitle(QStringLiteral("李师傅维修单"));
         }
-        nav = std::make_shared<NavigationController>(screen);
-        window = std::make_unique<Window>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        nav = session.showAlone(screen, user);
     }
 
     TableView *table(int group) const
@@ -252,20 +246,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        Defaults::setFilePath(dir.filePath(QStringLiteral("defaults.ini")));
-        QVERIFY(server.listen());
-        Edition::current().setServerBaseURL(server.baseUrl());
-        NavigationController::transitionDurationMs = 0;
-        ProgressOverlay::fadeDurationMs = 0;
-        ScrollView::defaultAnimatedScrollMs = 0;
-        ScrollView::defaultBounceMs = 0;
-        ScrollView::defaultDecelerationMs = 0;
-        DropDownDrawer::defaultAnimationMs = 0;
-        SegmentedControl::defaultAnimationMs = 0;
-        AppDelegate::launchHoldMs = 0;
-        registerScreens();
-        for (const char *name : {"PhoneFormViewController", "StudentRepairFormNewViewController"})
+        QVERIFY(session.prepare(server));
+        for (const char *name : {"StudentRepairFormNewViewController"})
             if (!ViewControllerFactory::isRegistered(QLatin1String(name)))
                 ViewControllerFactory::registerType<StubScreen>(QLatin1String(name));
         connect(&server, &testsupport::TestServer::requestReceived, this,
@@ -281,10 +263,8 @@ private slots:
     {
         screen.reset();
         nav.reset();
-        window.reset();
-        app.reset();
+        session.stop();
         script.clear();
-        server.clear();
         net::NetworkModule::timeoutMs = 5000;
     }
 
@@ -625,6 +605,29 @@ private slots:
         QVERIFY(detail->hidesBottomBarWhenPushed());
     }
 
+    // A kind chosen while the first pages still load: the late pages of
+    // the earlier kind are dropped, never mixed into the new kind's list.
+    void kindChangeDropsLatePagesOfTheEarlierKind()
+    {
+        for (const QString group : {"1", "2", "3"})
+            replyTo(kAll, group, ScriptedReply::json(orders(3, 100)).withDelay(400));
+        replyTo(kDormitory, "1", orders(2, 200));
+        open();
+        QVERIFY(waitFor(kAll, "1", 1) && waitFor(kAll, "2", 1) && waitFor(kAll, "3", 1));
+        chooseKind(1);
+        QVERIFY(waitFor(kDormitory, "1", 1));
+        QTRY_COMPARE(boxes(1).size(), 2);
+        // The earlier kind's pages arrive and are handled by the client.
+        QTRY_VERIFY(server.pendingCount() == 0 && HttpClient::instance().runningCount() == 0);
+        QTest::qWait(0);
+        const QList<OrderBox *> shown = boxes(1);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(labelText(shown[0], "title"), QString("水电(灯管200)"));
+        QCOMPARE(labelText(shown[1], "title"), QString("水电(灯管201)"));
+        QVERIFY(boxes(2).isEmpty() && boxes(3).isEmpty());
+        QVERIFY(!loading(1) && !loading(2) && !loading(3));
+    }
+
     // Raised by a screen above: the not-accepted list of the current kind
     // is asked again when the list shows again, once.
     void refreshOnReappearing()
@@ -637,14 +640,14 @@ private slots:
         tap(boxes(1)[0]);
         QTRY_COMPARE(nav->viewControllers().size(), 2);
         const int before = server.requestCount(kPublicRoom);
-        screen->setProperty("refresh", true);
+        screen->setRefresh(true);
         nav->popViewControllerAnimated(true);
         QVERIFY(waitFor(kPublicRoom, "1", 2));
         const auto r = request(kPublicRoom, "1");
         QCOMPARE(r.field("formType"), QString("2"));
         QCOMPARE(r.field("start"), QString("0"));
         QCOMPARE(server.requestCount(kPublicRoom), before + 1);
-        QCOMPARE(screen->property("refresh").toBool(), false);
+        QCOMPARE(screen->refresh(), false);
     }
 
     // The add button: the phone form's binding mode first for a user
@@ -673,12 +676,14 @@ private slots:
         tap(window->findChild<QWidget *>(QStringLiteral("addButton")));
         QTRY_COMPARE(nav->viewControllers().size(), 2);
         ViewController *top = nav->topViewController();
-        QCOMPARE(QString(top->metaObject()->className()),
-                 QString(ViewControllerFactory::create(opened)->metaObject()->className()));
         if (opened == "PhoneFormViewController") {
-            QCOMPARE(top->property("viewFrom").toString(), QString("Login"));
+            auto *form = qobject_cast<PhoneFormViewController *>(top);
+            QVERIFY(form);
+            QCOMPARE(form->viewFrom, QString("Login"));
             QVERIFY(!top->hidesBottomBarWhenPushed());
         } else {
+            QCOMPARE(QString(top->metaObject()->className()),
+                     QString(ViewControllerFactory::create(opened)->metaObject()->className()));
             QFETCH(int, selectIndex);
             QCOMPARE(top->property("selectIndex").toInt(), selectIndex);
             QVERIFY(top->hidesBottomBarWhenPushed());

@@ -1,25 +1,36 @@
 #pragma once
 
-// Screen tests of the signed-in client: the application started at its login
-// screen with scratch device settings, and a main tab screen opened the way
-// an accepted login opens it.
+// The one session of every screen test: the loopback server named by the
+// edition, every delay the product has for a person set to none, scratch
+// device settings and a keyring entry of its own per run, and the ways a
+// test puts the client on screen (launched, signed in, or one screen alone).
 
 #include "app/MainViewController.h"
 #include "app/Screens.h"
+#include "platform/Application.h"
 #include "platform/CredentialStore.h"
 #include "platform/Defaults.h"
+#include "platform/Device.h"
+#include "platform/DropDownDrawer.h"
 #include "platform/Edition.h"
+#include "platform/HttpClient.h"
+#include "platform/Images.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressOverlay.h"
+#include "platform/ScrollView.h"
+#include "platform/SegmentedControl.h"
 #include "platform/TabBarController.h"
 #include "platform/ViewControllerFactory.h"
+#include "platform/Window.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -31,20 +42,33 @@ public:
     StandInScreen() = default;
 };
 
+// Every delay that exists for a person's eye, set to none: the launch hold
+// and the animations. Time-outs stay as they are.
+inline void zeroDelays()
+{
+    AppDelegate::launchHoldMs = 0;
+    platform::NavigationController::transitionDurationMs = 0;
+    platform::ProgressOverlay::fadeDurationMs = 0;
+    platform::TabBarController::slideDurationMs = 0;
+    platform::ScrollView::defaultAnimatedScrollMs = 0;
+    platform::ScrollView::defaultBounceMs = 0;
+    platform::ScrollView::defaultDecelerationMs = 0;
+    platform::DropDownDrawer::defaultAnimationMs = 0;
+    platform::SegmentedControl::defaultAnimationMs = 0;
+}
+
 class AppSession {
 public:
-    // The server listening and named by the edition, durations to zero,
-    // every screen registered; module screens missing from the build get
+    // The server listening and named by the edition, delays to none, every
+    // screen registered; module screens missing from the build get
     // stand-ins so every module key makes a tab.
-    static bool prepare(TestServer &server)
+    bool prepare(TestServer &server)
     {
+        server_ = &server;
         if (!server.listen())
             return false;
         platform::Edition::current().setServerBaseURL(server.baseUrl());
-        AppDelegate::launchHoldMs = 0;
-        platform::NavigationController::transitionDurationMs = 0;
-        platform::ProgressOverlay::fadeDurationMs = 0;
-        platform::TabBarController::slideDurationMs = 0;
+        zeroDelays();
         registerScreens();
         using platform::ViewControllerFactory::isRegistered;
         using platform::ViewControllerFactory::registerType;
@@ -56,21 +80,52 @@ public:
         return true;
     }
 
-    // A new run at the login screen with its own settings; the server
-    // forgets what it was told and received.
-    void start(TestServer &server)
+    // A new device: its own settings file and keyring entry, the 4-inch
+    // screen on system 7.0, the application in front; the server forgets
+    // what it was told and received.
+    void begin()
     {
-        server.clear();
+        stop();
+        server_->clear();
         ++run_;
         platform::Defaults::setFilePath(dir_.filePath(QStringLiteral("defaults-%1.ini").arg(run_)));
         platform::CredentialStore::standard().setService(
             QStringLiteral("tarvex-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(run_));
-        platform::Defaults::standard().setBool(QStringLiteral("firstLaunch"), true);
-        app.reset();
-        app = std::make_unique<AppDelegate>();
-        app->applicationDidFinishLaunching();
+        platform::Device::current().setKind(QStringLiteral("4"));
+        platform::Device::current().systemVersion = QStringLiteral("7.0");
+        platform::Application::instance().setState(platform::Application::State::Active);
+        platform::Application::instance().setBadgeNumber(0);
     }
-    void stop() { app.reset(); }
+
+    // Starts the application as a new process would on this device, keeping
+    // its settings and keyring.
+    void launch(const QVariantMap &launchOptions = {})
+    {
+        dropApp();
+        app = std::make_unique<AppDelegate>();
+        app->applicationDidFinishLaunching(launchOptions);
+    }
+
+    // A new device whose guide has been seen: the run opens at the login screen.
+    void start()
+    {
+        begin();
+        platform::Defaults::standard().setBool(QStringLiteral("firstLaunch"), true);
+        launch();
+    }
+
+    // Lets the transfers still running end, so that none of them reaches
+    // the server after the next test has begun, and drops the application.
+    void stop()
+    {
+        if (server_)
+            server_->clear(); // silent connections close: their transfers fail now
+        const QDeadlineTimer deadline(10000);
+        platform::HttpClient &client = platform::HttpClient::instance();
+        while ((client.runningCount() > 0 || client.waitingCount() > 0) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        dropApp();
+    }
 
     // Signs the user in with these module keys and pushes a new main screen.
     std::shared_ptr<MainViewController> openMain(const QStringList &modules,
@@ -87,6 +142,24 @@ public:
         return main;
     }
 
+    // The screen alone at the root of a window's stack, for a user signed in
+    // without the login screen (a new device, nothing launched).
+    std::shared_ptr<platform::NavigationController> showAlone(const platform::ViewControllerPtr &screen,
+                                                              std::shared_ptr<UserModel> user = defaultUser())
+    {
+        begin();
+        app = std::make_unique<AppDelegate>();
+        app->loginUserModel = std::move(user);
+        platform::Images::setSkinName(QStringLiteral("new"));
+        auto nav = std::make_shared<platform::NavigationController>(screen);
+        window = std::make_unique<platform::Window>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("window not exposed");
+        return nav;
+    }
+
     static std::shared_ptr<UserModel> defaultUser()
     {
         return std::make_shared<UserModel>(QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"),
@@ -95,8 +168,16 @@ public:
     }
 
     std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<platform::Window> window; // showAlone's window
 
 private:
+    void dropApp()
+    {
+        window.reset();
+        app.reset();
+    }
+
+    TestServer *server_ = nullptr;
     QTemporaryDir dir_;
     int run_ = 0;
 };

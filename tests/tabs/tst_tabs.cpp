@@ -51,14 +51,14 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(testsupport::AppSession::prepare(server));
+        QVERIFY(session.prepare(server));
         setLogSink([this](const QString &line) { logLines << line; });
     }
     void init()
     {
         logLines.clear();
         TabBarController::slideDurationMs = 0;
-        session.start(server);
+        session.start();
     }
     void cleanup() { session.stop(); }
 

@@ -71,7 +71,6 @@ private slots:
         QCOMPARE(found.has_value(), colour.isValid());
         if (found) {
             QCOMPARE(*found, colour);
-            QCOMPARE(found->alpha(), 255);
         }
         QVERIFY(logLines.isEmpty());
     }

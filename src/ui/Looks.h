@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/View.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The looks that screens share and the skin colour table does not hold:
+// metrics, colours, text styles, the overlay texts, and the small view
+// factories. A screen names these; it does not repeat the literals.
+namespace looks {
+
+// Metrics in points.
+constexpr int kScreenWidth = 320;
+constexpr int kStatusBarHeight = 20;
+constexpr int kNavigationBarHeight = 44;
+constexpr int kTabBarHeight = 50;
+
+// Frames are laid out in points, some of them on half points: every screen
+// rounds them the same way, half away from zero.
+inline int px(qreal points) { return qRound(points); }
+inline QRect frame(qreal x, qreal y, qreal w, qreal h) { return QRect(px(x), px(y), px(w), px(h)); }
+
+// Colours.
+inline QColor darkText() { return platform::rgb(36, 32, 31); }
+inline QColor greyText() { return platform::rgb(99, 99, 99); }
+inline QColor orangeText() { return platform::rgb(227, 92, 49); }
+inline QColor segmentBackground() { return platform::rgb(238, 238, 238); }
+inline QColor formBackground() { return platform::rgb(234, 234, 234); }
+
+// The system font at a pixel size.
+QFont systemFont(int size, bool bold = false);
+
+// A label's text: size in pixels, weight, colour and alignment.
+struct TextStyle {
+    int size = 13;
+    bool bold = false;
+    QColor colour = Qt::black;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+
+    QFont font() const { return systemFont(size, bold); }
+    TextStyle aligned(Qt::Alignment a) const { TextStyle s = *this; s.align = a; return s; }
+    TextStyle coloured(const QColor &c) const { TextStyle s = *this; s.colour = c; return s; }
+};
+
+inline const TextStyle kFieldText{13, false, greyText()};
+inline const TextStyle kCaption{12, false, greyText()};
+inline const TextStyle kSmallText{11, false, greyText()};
+
+// Overlay texts while a request runs.
+inline const QString kLoadingText = QStringLiteral("Tavi正在努力加载中");
+inline const QString kSubmittingText = QStringLiteral("提交中");
+inline const QString kUpdatingText = QStringLiteral("更新中");
+
+// A label that shows its text as plain text: text from the server is never
+// taken as markup or links.
+QLabel *plainLabel(QWidget *parent, const QRect &frame, const QString &text, const TextStyle &style);
+// A label showing a named image scaled to its frame; its name is kept in
+// the "imageName" property, for tests and for a later image change.
+QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name);
+// Sets a widget's text colour through its palette.
+void setTextColour(QWidget *widget, const QColor &colour);
+
+} // namespace looks

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -315,10 +316,14 @@ ScriptedReply TestServer::replyFor(const QString &path)
     auto it = scripts_.find(path);
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
-    if (!sampleDir_.isEmpty()) {
+    if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
         QFile file(sampleDir_ + path + QStringLiteral(".json"));
-        if (!path.contains(QStringLiteral("..")) && file.open(QIODevice::ReadOnly))
-            return ScriptedReply::json(file.readAll());
+        if (file.open(QIODevice::ReadOnly))
+            return ScriptedReply::json(file.readAll().replace("$BASE_URL", baseUrl().toUtf8()));
+        // Files the replies point at (voice notes), served as they are.
+        QFile served(sampleDir_ + path);
+        if (QFileInfo(served).isFile() && served.open(QIODevice::ReadOnly))
+            return ScriptedReply::text(200, "application/octet-stream", served.readAll());
     }
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
 }

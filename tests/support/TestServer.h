@@ -74,7 +74,9 @@ public:
     void setJson(const QString &path, const QByteArray &json) { setReply(path, ScriptedReply::json(json)); }
     // Appends to the path's queue: each request takes the next, the last repeats.
     void queueReply(const QString &path, const ScriptedReply &reply);
-    // Answers unscripted paths from DIR/<path>.json (404 when there is no file).
+    // Answers unscripted paths from DIR/<path>.json, with "$BASE_URL" in it
+    // replaced by baseUrl(), or else with the file DIR/<path> itself (404 when
+    // there is neither).
     void setSampleDir(const QString &dir) { sampleDir_ = dir; }
 
     QList<RecordedRequest> requests() const { return requests_; }

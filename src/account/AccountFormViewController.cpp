@@ -40,15 +40,17 @@ TextField *AccountFormViewController::addFieldRow(int height, int tag, const QSt
     row->setGeometry(0, rowsBottom_, view()->width(), height);
     rowsBottom_ += height;
 
-    auto *field = new TextField(QRect(20, 20, 280, 33), row);
-    setViewTag(field, tag);
-    field->setPlaceholderText(placeholder);
-    field->setFont(looks::kFieldText.font());
-    field->setStyleSheet(QStringLiteral("color: %1;").arg(looks::kFieldText.colour.name()));
-    field->setAlignment(looks::kFieldText.align);
-    field->setBackgroundImage(Images::stretched(Images::skin(QStringLiteral("%@_input_txt")), field->size(),
-                                                QMargins(10, 10, 10, 10)));
+    TextField *field = looks::formField(row, QRect(20, 20, 280, 33), tag, placeholder);
     return field;
+}
+
+void AccountFormViewController::viewDidAppear(bool)
+{
+    // Focus set while the view was still out of the window would be lost.
+    if (firstResponder_) {
+        firstResponder_->activateWindow();
+        firstResponder_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AccountFormViewController::cancel()

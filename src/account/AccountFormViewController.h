@@ -51,9 +51,13 @@ protected:
     // Sends the form's one request under the "更新中" overlay; a second OK
     // while it runs replaces the first.
     void submit(const net::Fields &fields, ui::Requests::ReplyHandler onReply, ui::Source source = ui::Source::here());
+    // The field that takes the keyboard as soon as the form is on screen.
+    void setFirstResponder(TextField *field) { firstResponder_ = field; }
+    void viewDidAppear(bool animated) override;
 
 private:
     int businessTag_;
     int rowsBottom_ = 0;
+    TextField *firstResponder_ = nullptr;
     ui::Requests requests_{this};
 };

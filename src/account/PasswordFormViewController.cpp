@@ -40,7 +40,7 @@ void PasswordFormViewController::viewDidLoad()
     oldField_ = secureRow(12002, QStringLiteral("请输入旧密码"));
     newField_ = secureRow(12003, QStringLiteral("请输入6~18位字母数字组合"));
     againField_ = secureRow(12004, QStringLiteral("请再次输入新密码"));
-    oldField_->setFocus();
+    setFirstResponder(oldField_);
 }
 
 void PasswordFormViewController::resignKeyboard()

@@ -1,11 +1,10 @@
 #include "account/PhoneFormViewController.h"
 
 #include "net/ReplyLog.h"
-#include "platform/Device.h"
-#include "platform/Images.h"
 #include "platform/NavigationController.h"
 #include "platform/Toast.h"
 #include "ui/AppDelegate.h"
+#include "ui/Looks.h"
 
 #include <QRegularExpression>
 
@@ -31,11 +30,7 @@ void PhoneFormViewController::viewDidLoad()
     loadForm();
     if (NavigationController *nav = navigationController()) {
         nav->setNavigationBarHidden(false);
-        const bool modern = Device::current().isSystem7OrLater();
-        nav->navigationBar()->setBackgroundImage(
-            Images::skin(modern ? QStringLiteral("%@_title_bg_ios7") : QStringLiteral("%@_title_bg")));
-        if (modern)
-            nav->navigationBar()->setTitleColor(Qt::white);
+        looks::setSkinNavigationBar(nav);
     }
     setTitle(isBindingMode() ? QStringLiteral("绑定手机号码") : QStringLiteral("修改手机号码"));
     setBarItems(!isBindingMode());
@@ -45,7 +40,7 @@ void PhoneFormViewController::viewDidLoad()
     const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
     if (user && user->phone != kNoInfo)
         phoneField_->setText(user->phone);
-    phoneField_->setFocus();
+    setFirstResponder(phoneField_);
 }
 
 void PhoneFormViewController::actionButtonClick()

@@ -1,3 +1,134 @@
 #include "account/UserInfoViewController.h"
 
+#include "account/PasswordFormViewController.h"
+#include "account/PhoneFormViewController.h"
+#include "platform/Device.h"
+#include "platform/ImageBarButton.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/View.h"
+#include "ui/AppDelegate.h"
+#include "ui/Looks.h"
+#include "ui/SkinUtil.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace platform;
+
+namespace {
+const QString kNoInfo = QStringLiteral("无信息");
+} // namespace
+
 UserInfoViewController::UserInfoViewController() = default;
+
+QString UserInfoViewController::phoneRowText(const QString &phone)
+{
+    return phone == kNoInfo ? kNoInfo : QStringLiteral("已绑手机号  %1").arg(phone);
+}
+
+void UserInfoViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    QWidget *v = view();
+    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
+    refresh_ = false;
+    images.clear();
+    for (int icon : {20, 16, 19, 17, 18})
+        images << Images::skinned(QStringLiteral("%@_icon_%1").arg(icon));
+    setTitle(QStringLiteral("个人信息"));
+
+    looks::setSkinNavigationBar(navigationController());
+    auto *back = new ImageBarButton(QStringLiteral("title_back"));
+    connect(back, &QAbstractButton::clicked, this, &UserInfoViewController::cancel);
+    navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
+    updateNavigationItem();
+
+    tableView_ = new TableView(v);
+    tableView_->setGeometry(0, 0, looks::kScreenWidth,
+                            Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight);
+    setBackgroundColor(tableView_, Qt::transparent);
+    tableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
+    tableView_->setBounces(false);
+    tableView_->setDataSource(this);
+    tableView_->setDelegate(this);
+    tableView_->reloadData();
+}
+
+void UserInfoViewController::viewWillAppear(bool)
+{
+    // The flag stays set: every later appearance reloads too.
+    if (refresh_ && tableView_)
+        tableView_->reloadData();
+}
+
+QString UserInfoViewController::rowText(int row) const
+{
+    const UserModel *user = appDelegate ? appDelegate->loginUserModel.get() : nullptr;
+    if (!user)
+        return QString();
+    switch (row) {
+    case 0: return user->userName;
+    case 1: return user->realName;
+    case 2: return user->hotelRoomName;
+    case 3: return phoneRowText(user->phone);
+    case 4: return QStringLiteral("修改账户密码");
+    }
+    return QString();
+}
+
+TableViewCell *UserInfoViewController::cellForRow(TableView *, int row)
+{
+    // Made new each time so that a reload shows the record as it is now.
+    auto *cell = new TableViewCell;
+    setBackgroundColor(cell, Qt::transparent);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    QWidget *content = cell->contentView();
+
+    looks::imageLabel(content, looks::frame(18, 15.5, 15, 15), images.value(row));
+
+    // A disabled field, as the record is shown and not edited here.
+    auto *value = new QLineEdit(content);
+    value->setObjectName(QStringLiteral("value"));
+    value->setGeometry(looks::frame(38, 15.5, 180, 15));
+    value->setFrame(false);
+    value->setTextMargins(0, 0, 0, 0);
+    value->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; padding: 0; }"));
+    value->setFont(looks::systemFont(13));
+    SkinUtil::applyTextColor(value, QStringLiteral("UserInfoViewControllerContent"));
+    value->setEnabled(false);
+    value->setText(rowText(row));
+    value->setCursorPosition(0);
+
+    if (row == 3)
+        looks::skinLabel(content, looks::frame(250, 15.5, 52, 15), QStringLiteral("更换"),
+                         looks::TextStyle{13}.aligned(Qt::AlignRight | Qt::AlignVCenter),
+                         QStringLiteral("UserInfoViewControllerChange"))
+            ->setObjectName(QStringLiteral("change"));
+
+    looks::separatorLine(content, QRect(11, 46, 298, 1), QStringLiteral("UserInfoViewControllerSub"));
+    return cell;
+}
+
+void UserInfoViewController::didSelectRow(TableView *, int row)
+{
+    std::shared_ptr<AccountFormViewController> form;
+    if (row == 3)
+        form = std::make_shared<PhoneFormViewController>(); // no viewFrom: change mode
+    else if (row == 4)
+        form = std::make_shared<PasswordFormViewController>();
+    NavigationController *nav = navigationController();
+    if (!form || !nav)
+        return;
+    form->setHidesBottomBarWhenPushed(true);
+    form->setUserInfoViewController(sharedAs<UserInfoViewController>());
+    form->studentInfo = studentInfo;
+    nav->pushViewController(form, true);
+}
+
+void UserInfoViewController::cancel()
+{
+    NavigationController *nav = navigationController();
+    if (nav && nav->topViewController() == this && nav->viewControllers().size() > 1)
+        nav->popViewControllerAnimated(true);
+}

@@ -82,7 +82,7 @@ void UserLoginViewController::viewDidLoad()
 
     loginButton = new QPushButton(v);
     loginButton->setObjectName(QStringLiteral("loginButton"));
-    loginButton->setGeometry(looks::frame(179, tall ? 315.5 : 274.5, 107, 64));
+    loginButton->setGeometry(looks::frame(179, tall ? 315.5 : 274.5, 107.5, 64));
     loginButton->setFlat(true);
     loginButton->setIcon(QIcon(Images::named(QStringLiteral("login_btn_login"))));
     loginButton->setIconSize(loginButton->size());
@@ -181,7 +181,9 @@ void UserLoginViewController::postLogin(const QString &name, const QString &pass
 void UserLoginViewController::recivedLogin(const net::Reply &reply)
 {
     const QJsonArray records = reply.dataList();
-    if (records.isEmpty()) {
+    // A first element that is no record is no data either: nothing stored
+    // may be cleared on its account.
+    if (records.isEmpty() || !records.first().isObject()) {
         Toast::show(view(), QStringLiteral("获取数据失败"));
         return;
     }

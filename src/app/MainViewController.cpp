@@ -71,22 +71,27 @@ void MainViewController::viewDidLoad()
 
     const QJsonArray &modules = appDelegate->modularArray;
     log(QString::number(modules.size()));
-    QSet<QString> used;
+    QSet<QString> tabKeys;
+    int tabPlaces = 0; // tabs made, and repeats that would have made one
     for (const QJsonValue &module : modules) {
         const QString key = module.toObject().value(QLatin1String("url")).toString();
         log(key);
         const ViewControllerPtr screen = appControllers.value(key);
-        // "more" is always the last tab already, and one screen cannot sit
-        // in two stacks: both are skipped like unknown keys.
-        if (!screen || key == kMore || used.contains(key))
+        // "more" is always the last tab already: skipped like an unknown key.
+        if (!screen || key == kMore)
             continue;
-        used.insert(key);
-        if (modules.size() > 3 && stacks.size() == 3) {
+        if (modules.size() > 3 && tabPlaces == 3) {
             appDelegate->moreModularArray.insert(key, screen);
             appDelegate->moreModularNameArray.append(key);
-        } else {
-            addTab(screen, key);
+            continue;
         }
+        ++tabPlaces;
+        // One screen cannot sit in two stacks: a repeat makes no second tab,
+        // but it keeps its place so the keys after it land where they would.
+        if (tabKeys.contains(key))
+            continue;
+        tabKeys.insert(key);
+        addTab(screen, key);
     }
     log(QString::number(appDelegate->moreModularArray.size()));
     log(QString::number(appDelegate->moreModularNameArray.size()));

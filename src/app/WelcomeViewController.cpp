@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/ViewControllerFactory.h"
+#include "ui/AppDelegate.h"
+#include "ui/Looks.h"
 
 #include <QLabel>
 
@@ -25,6 +27,16 @@ void WelcomeViewController::viewDidLoad()
 
     if (NavigationController *nav = navigationController())
         nav->setNavigationBarHidden(true);
+
+    if (device.isSystem7OrLater()) {
+        // Under the status bar, what the bars of the other screens show there.
+        auto *strip = new QLabel(view());
+        strip->setObjectName(QStringLiteral("statusBarBackground"));
+        strip->setGeometry(0, 0, 320, looks::kStatusBarHeight);
+        strip->setScaledContents(false);
+        strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        strip->setPixmap(Images::named(AppDelegate::kSkinName + QStringLiteral("_title_bg_ios7")));
+    }
 
     scrollView_ = new ScrollView(view());
     scrollView_->setGeometry(0, device.isSystem7OrLater() ? 20 : 0, 320, h);

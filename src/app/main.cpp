@@ -23,12 +23,15 @@ int main(int argc, char *argv[])
                                     QStringLiteral("4|3.5"), QStringLiteral("4"));
     const QCommandLineOption system(QStringLiteral("system-version"), QStringLiteral("Emulated system version."),
                                     QStringLiteral("V"), QStringLiteral("7.0"));
-    parser.addOptions({server, device, system});
+    const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Emulated device model name."),
+                                   QStringLiteral("NAME"), QStringLiteral("iPhone"));
+    parser.addOptions({server, device, system, model});
     parser.process(app);
 
     platform::Device &d = platform::Device::current();
     d.setKind(parser.value(device));
     d.systemVersion = parser.value(system);
+    d.model = parser.value(model);
     if (parser.isSet(server))
         platform::Edition::current().setServerBaseURL(parser.value(server));
 

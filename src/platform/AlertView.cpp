@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,6 +17,7 @@ AlertView::AlertView(QWidget *parent, const QString &title, const QString &messa
       handler_(std::move(handler))
 {
     setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
     setStyleSheet(QStringLiteral("platform--AlertView { background-color: rgba(0, 0, 0, 100); }"));
     const QSize size = parent ? parent->size() : Device::current().screenSize();
     setGeometry(0, 0, size.width(), size.height());
@@ -61,7 +63,18 @@ AlertView *AlertView::show(const QString &title, const QString &message, const Q
     auto *alert = new AlertView(parent, title, message, buttons, std::move(handler));
     alert->QWidget::show();
     alert->raise();
+    // Keys go to the alert, not to a field below it.
+    alert->setFocus();
     return alert;
+}
+
+void AlertView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AlertView::pressButton(int index)

@@ -11,7 +11,7 @@ struct Device {
     int screenWidth = 320;
     int screenHeight = 568;
     QString systemVersion = QStringLiteral("7.0");
-    QString model = QStringLiteral("iPhone");
+    QString model = QStringLiteral("iPhone"); // "iPhone", "iPad", "iPod touch"
     QString systemName = QStringLiteral("iPhone OS");
     QString localeIdentifier = QStringLiteral("zh_CN");
 

@@ -291,8 +291,15 @@ void NavigationController::transition(ViewControllerPtr from, ViewControllerPtr 
     refreshNavigationBar();
 
     auto finish = [this, from, to, released, onScreen]() {
-        if (from && from->isViewLoaded() && from != to)
-            from->view()->hide();
+        if (from && from->isViewLoaded() && from != to) {
+            QWidget *old = from->view();
+            // The keyboard leaves with its screen: hiding a focused view
+            // would hand the focus on to a field of the next screen.
+            QWidget *focused = old->window()->focusWidget();
+            if (focused && old->isAncestorOf(focused))
+                old->window()->setFocus(Qt::OtherFocusReason);
+            old->hide();
+        }
         if (onScreen) {
             if (from)
                 from->endAppearanceTransition();

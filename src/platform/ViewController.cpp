@@ -101,10 +101,15 @@ void ViewController::endAppearanceTransition()
     }
     if (reportsPageViews_ && !qobject_cast<NavigationController *>(this)) {
         // Page views are named by the title of the screen's stack.
-        NavigationController *nav = navigationController();
-        const QString name = nav ? nav->title() : title_;
-        visible_ ? StatsClient::instance().beginLogPageView(name)
-                 : StatsClient::instance().endLogPageView(name);
+        // The end carries the begin's name: by then the stack may show
+        // another screen's title, or the screen has left it.
+        if (visible_) {
+            NavigationController *nav = navigationController();
+            pageViewName_ = nav ? nav->title() : title_;
+            StatsClient::instance().beginLogPageView(pageViewName_);
+        } else {
+            StatsClient::instance().endLogPageView(pageViewName_);
+        }
     }
 }
 

@@ -96,6 +96,7 @@ protected:
 private:
     QPointer<QWidget> view_;
     QString title_;
+    QString pageViewName_; // of the page view begun last
     NavigationItem navigationItem_;
     ViewController *parent_ = nullptr;
     bool hidesBottomBarWhenPushed_ = false;

@@ -24,9 +24,9 @@ const TextStyle kValue = looks::kSmallText;
 const TextStyle kBadge{9, false, Qt::white, Qt::AlignCenter};
 const TextStyle kEndText = looks::kCaption.aligned(Qt::AlignCenter);
 
-QLabel *image(QWidget *parent, const QRectF &frame, const QString &name)
+QLabel *image(QWidget *parent, const QRect &frame, const QString &name)
 {
-    return looks::imageLabel(parent, frame.toRect(), name);
+    return looks::imageLabel(parent, frame, name);
 }
 
 struct Line {
@@ -201,10 +201,10 @@ TableViewCell *loadMoreRow(int orders, bool hasMore, const Context &context, QLa
             plainLabel(content, QRect(70, 79, 180, 30), text, kEndText)
                 ->setObjectName(QStringLiteral("endText"));
     } else {
-        image(content, QRectF(145.75, 150, 28.5, 36.5), Images::skinned(QStringLiteral("%@_icon_wbx")))
+        image(content, looks::frame(145.75, 150, 28.5, 36.5), Images::skinned(QStringLiteral("%@_icon_wbx")))
             ->setObjectName(QStringLiteral("endImage"));
         if (!context.repairmanMode)
-            plainLabel(content, QRect(70, 196, 180, 13), QStringLiteral("快去看看有什么需要维修的嘛~"), kEndText)
+            plainLabel(content, looks::frame(70, 196.5, 180, 13), QStringLiteral("快去看看有什么需要维修的嘛~"), kEndText)
                 ->setObjectName(QStringLiteral("endText"));
     }
     return cell;

@@ -3,6 +3,7 @@
 #include "platform/AlertView.h"
 #include "platform/Application.h"
 #include "platform/Defaults.h"
+#include "platform/Device.h"
 #include "platform/Edition.h"
 #include "platform/Images.h"
 #include "platform/Log.h"
@@ -12,15 +13,70 @@
 #include "platform/ViewControllerFactory.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMetaObject>
 #include <QThread>
 
 using namespace platform;
 
 int AppDelegate::launchHoldMs = 2000;
+std::function<void(int)> AppDelegate::launchHold = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 
 namespace {
 AppDelegate *gShared = nullptr;
+
+// Swallows the touches and keys of the launch: the user saw only the launch
+// picture when they were made.
+class InputSwallower : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+} // namespace
+
+void AppDelegate::holdLaunch()
+{
+    if (launchHoldMs <= 0) {
+        QCoreApplication::processEvents(); // the window shows before anything else runs
+        return;
+    }
+    // The platform's launch picture for the screen's height covers the
+    // window, under the status bar, while the main thread is held.
+    const Device &device = Device::current();
+    auto *picture = new QLabel(window.get());
+    picture->setObjectName(QStringLiteral("launchPicture"));
+    picture->setGeometry(0, 0, device.screenWidth, device.screenHeight);
+    picture->setScaledContents(true);
+    picture->setPixmap(Images::named(device.isFourInch() ? QStringLiteral("Default-568h") : QStringLiteral("Default")));
+    picture->show();
+    picture->raise();
+    window->statusBar()->raise();
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    launchHold(launchHoldMs);
+
+    InputSwallower swallower;
+    QCoreApplication::instance()->installEventFilter(&swallower);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&swallower);
+    delete picture;
 }
 
 AppDelegate::AppDelegate()
@@ -66,10 +122,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     window->setRootViewController(navigationController);
     window->makeKeyAndVisible();
 
-    // The launch holds the main thread, as the platform's launch picture does.
-    QCoreApplication::processEvents();
-    if (launchHoldMs > 0)
-        QThread::msleep(static_cast<unsigned long>(launchHoldMs));
+    holdLaunch();
 
     if (defaults.boolForKey(QStringLiteral("autoLogin")) && userLoginViewController)
         QMetaObject::invokeMethod(userLoginViewController.get(), "loginButtonClick",
@@ -77,7 +130,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
 
     if (!defaults.contains(QStringLiteral("skin")))
         defaults.setString(QStringLiteral("skin"), QStringLiteral("stand"));
-    Images::setSkinName(QStringLiteral("new"));
+    Images::setSkinName(kSkinName);
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(PushClient::kNetworkDidSetup, this, [this](const Notification &) { networkDidSetup(); });

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "ui/StudentModel.h"
@@ -42,6 +43,11 @@ public:
 
     // How long start-up holds the launch on the main thread; tests set 0.
     static int launchHoldMs;
+    // What holds it: sleeps on the main thread; a test looks at the screen
+    // of the launch instead.
+    static std::function<void(int ms)> launchHold;
+    // The skin every run uses.
+    static inline const QString kSkinName = QStringLiteral("new");
 
     std::unique_ptr<platform::Window> window;
     // The active skin has one home: platform::Images::skinName().
@@ -56,4 +62,7 @@ public:
     QHash<QString, platform::ViewControllerPtr> moreModularArray;
     QStringList moreModularNameArray;
     platform::ViewControllerPtr mainViewController;
+
+private:
+    void holdLaunch();
 };

@@ -1,6 +1,10 @@
 #include "ui/Looks.h"
 
+#include "platform/Device.h"
 #include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "ui/SkinUtil.h"
+#include "ui/TextField.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -43,6 +47,52 @@ QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name)
     l->setPixmap(platform::Images::named(name));
     l->setProperty("imageName", name);
     return l;
+}
+
+QLabel *skinLabel(QWidget *parent, const QRect &frame, const QString &text, const TextStyle &style,
+                  const QString &colourName)
+{
+    QLabel *l = plainLabel(parent, frame, text, style);
+    SkinUtil::applyTextColor(l, colourName);
+    return l;
+}
+
+QWidget *separatorLine(QWidget *parent, const QRect &frame, const QString &colourName)
+{
+    auto *line = new QWidget(parent);
+    line->setGeometry(frame);
+    SkinUtil::applyBackgroundColor(line, colourName);
+    return line;
+}
+
+void setSkinNavigationBar(platform::NavigationController *nav)
+{
+    if (!nav)
+        return;
+    if (platform::Device::current().isSystem7OrLater()) {
+        nav->navigationBar()->setBackgroundImage(platform::Images::skin(QStringLiteral("%@_title_bg_ios7")));
+        nav->navigationBar()->setTitleColor(Qt::white);
+    } else {
+        nav->navigationBar()->setBackgroundImage(platform::Images::skin(QStringLiteral("%@_title_bg")));
+    }
+}
+
+QPixmap inputBackground(const QSize &size)
+{
+    return platform::Images::stretched(platform::Images::skin(QStringLiteral("%@_input_txt")), size,
+                                       QMargins(10, 10, 10, 10));
+}
+
+TextField *formField(QWidget *parent, const QRect &frame, int tag, const QString &placeholder)
+{
+    auto *field = new TextField(frame, parent);
+    platform::setViewTag(field, tag);
+    field->setPlaceholderText(placeholder);
+    field->setFont(kFieldText.font());
+    field->setStyleSheet(QStringLiteral("color: %1;").arg(kFieldText.colour.name()));
+    field->setAlignment(kFieldText.align);
+    field->setBackgroundImage(inputBackground(field->size()));
+    return field;
 }
 
 } // namespace looks

@@ -8,7 +8,13 @@
 #include <QString>
 
 class QLabel;
+class QPixmap;
 class QWidget;
+class TextField;
+
+namespace platform {
+class NavigationController;
+}
 
 // The looks that screens share and the skin colour table does not hold:
 // metrics, colours, text styles, the overlay texts, and the small view
@@ -65,5 +71,21 @@ QLabel *plainLabel(QWidget *parent, const QRect &frame, const QString &text, con
 QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name);
 // Sets a widget's text colour through its palette.
 void setTextColour(QWidget *widget, const QColor &colour);
+
+// A plain label whose colour comes from the skin colour table by name.
+QLabel *skinLabel(QWidget *parent, const QRect &frame, const QString &text, const TextStyle &style,
+                  const QString &colourName);
+// A one-point separator coloured from the skin colour table by name.
+QWidget *separatorLine(QWidget *parent, const QRect &frame, const QString &colourName);
+
+// The bar of a screen that sets its own: "%@_title_bg_ios7" with white
+// titles on system 7 and later, "%@_title_bg" before.
+void setSkinNavigationBar(platform::NavigationController *nav);
+
+// The skin's input background ("%@_input_txt") stretched to a size with
+// 10-point caps.
+QPixmap inputBackground(const QSize &size);
+// The inset text field of the forms: field text on the input background.
+TextField *formField(QWidget *parent, const QRect &frame, int tag, const QString &placeholder);
 
 } // namespace looks

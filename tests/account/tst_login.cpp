@@ -40,6 +40,20 @@ using testsupport::typeInto;
 namespace {
 const QString kLogin = QStringLiteral("/userLogin/login.action");
 
+// A keyring that answers reads from memory and never answers a write, as
+// one does while the desktop waits for the user to set up a new keyring.
+class StuckStore : public CredentialStore::Backend {
+public:
+    QString read(const QString &, const QString &key, QString *) override { return values.value(key); }
+    void write(const QString &, const QString &, const QString &,
+               std::function<void(bool, const QString &)>) override
+    {
+        ++writes;
+    }
+    QHash<QString, QString> values;
+    int writes = 0;
+};
+
 QByteArray acceptedReply(const QByteArray &hotelRoomId = "1203")
 {
     return R"({"data":[{"isLogin":1,"returnMsg":"","userId":"1001","roleName":"学生","realName":"张三",
@@ -57,6 +71,7 @@ private:
     testsupport::AppSession session;
     std::unique_ptr<AppDelegate> &app = session.app;
     QStringList logLines;
+    std::function<void(int)> defaultHold = AppDelegate::launchHold;
 
     // Starts the application as a new process would, keeping the device's
     // settings and credential store.
@@ -110,6 +125,9 @@ private slots:
         if (auto *alert = currentAlert())
             alert->pressButton(0);
         session.stop();
+        CredentialStore::standard().setBackend(nullptr);
+        AppDelegate::launchHoldMs = 0;
+        AppDelegate::launchHold = defaultHold;
         CredentialStore::standard().write(QStringLiteral("password"), QString());
     }
 
@@ -154,6 +172,127 @@ private slots:
         QVERIFY(server.waitForRequest(kLogin));
     }
 
+    // During the launch hold the window shows the launch picture for its
+    // height, under the status bar, and a tap lands on the picture; after
+    // the hold the login screen takes a tap at once.
+    void launchPictureDuringTheHold_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("4-inch") << "4" << "Default-568h";
+        QTest::newRow("3.5-inch") << "3.5" << "Default";
+    }
+    void launchPictureDuringTheHold()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, picture);
+        Device::current().setKind(device);
+        Defaults::standard().setBool(QStringLiteral("firstLaunch"), true);
+        QString shownName;
+        QRect shownFrame;
+        bool statusBarOnTop = false;
+        int heldFor = 0;
+        AppDelegate::launchHoldMs = 2000;
+        AppDelegate::launchHold = [&](int ms) {
+            heldFor = ms;
+            QWidget *w = app->window.get();
+            auto *launch = w->findChild<QLabel *>(QStringLiteral("launchPicture"));
+            QWidget *hit = w->childAt(w->rect().center());
+            shownName = hit == launch && launch ? picture : (hit ? hit->objectName() : QString());
+            shownFrame = launch ? launch->geometry() : QRect();
+            // Children paint in order: the status bar after the picture.
+            statusBarOnTop = w->children().indexOf(app->window->statusBar()) > w->children().indexOf(launch);
+            QVERIFY(launch && !launch->pixmap().isNull());
+            tap(hit); // nothing happens: the login screen is not yet on show
+        };
+        launch();
+        QCOMPARE(heldFor, 2000);
+        QCOMPARE(shownName, picture);
+        QCOMPARE(shownFrame, QRect(QPoint(0, 0), Device::current().screenSize()));
+        QVERIFY(statusBarOnTop);
+        QVERIFY(!app->window->findChild<QLabel *>(QStringLiteral("launchPicture")));
+        auto l = login();
+        QCOMPARE(l->view()->y(), 0);
+        tap(l->userNameField);
+        QVERIFY(l->userNameField->hasFocus());
+        QCOMPARE(l->view()->y(), -100);
+    }
+
+    // After the guide's button the login screen opens at rest: no field
+    // focused, the view at y 0 until the user begins to edit.
+    void loginFromTheGuideOpensAtRest()
+    {
+        launch();
+        auto guide = std::dynamic_pointer_cast<WelcomeViewController>(app->welcomeViewController);
+        guide->scrollView()->setContentOffset(QPointF(1280, 0));
+        tap(guide->goButton());
+        auto l = login();
+        QVERIFY(l);
+        QCOMPARE(top(), l.get());
+        QVERIFY(!l->userNameField->hasFocus() && !l->passwordField->hasFocus());
+        QCOMPARE(l->view()->y(), 0);
+        tap(l->passwordField);
+        QCOMPARE(l->view()->y(), -100);
+    }
+
+    // The guide's status bar lies over what the other screens' bars show there.
+    void guideStatusBarBackground()
+    {
+        launch();
+        auto *strip = app->welcomeViewController->view()->findChild<QLabel *>(QStringLiteral("statusBarBackground"));
+        QVERIFY(strip && !strip->pixmap().isNull());
+        QCOMPARE(frameIn(strip, app->window.get()), QRect(0, 0, 320, 20));
+        const QImage shot = app->window->grab(QRect(0, 0, 320, 20)).toImage();
+        QVERIFY(shot.pixelColor(300, 2) != QColor(Qt::black));
+    }
+
+    // A keyring that never answers the write holds nothing up: the reply is
+    // handled at once and the login is done.
+    void stuckKeyringHoldsNothingUp()
+    {
+        auto store = std::make_unique<StuckStore>();
+        StuckStore *stuck = store.get();
+        stuck->values.insert(QStringLiteral("password"), QStringLiteral("s3cret"));
+        CredentialStore::standard().setBackend(std::move(store));
+        Defaults &defaults = Defaults::standard();
+        defaults.setString(QStringLiteral("username"), QStringLiteral("student"));
+        defaults.setBool(QStringLiteral("remeberPassword"), true);
+        defaults.setBool(QStringLiteral("autoLogin"), true);
+        server.setJson(kLogin, acceptedReply());
+        launchLater();
+        QVERIFY(server.waitForRequest(kLogin));
+        QCOMPARE(server.lastRequest(kLogin).field("password"), net::md5Encrypt(net::md5Encrypt("s3cret")));
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+        auto *toast = login()->view()->findChild<Toast *>();
+        QVERIFY(toast);
+        QCOMPARE(toast->text(), QStringLiteral("登陆成功"));
+        QTRY_VERIFY(!app->window->findChild<ProgressOverlay *>());
+        QCOMPARE(stuck->writes, 1);
+        QVERIFY(!logged(QStringLiteral("s3cret")));
+    }
+
+    // A first record that is no object is no data: the toast, and nothing
+    // stored is cleared.
+    void loginRecordThatIsNoObject()
+    {
+        server.setJson(kLogin, acceptedReply());
+        launchLater();
+        tap(login()->autoLoginCheckBox());
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("s3cret"));
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+
+        server.setJson(kLogin, R"({"data":[1]})");
+        launch();
+        QVERIFY(server.waitForRequest(kLogin));
+        QTRY_VERIFY(toastTexts().contains(QStringLiteral("获取数据失败")));
+        QCOMPARE(top(), login().get());
+        QCOMPARE(Defaults::standard().stringForKey(QStringLiteral("username")), QStringLiteral("student"));
+        QVERIFY(Defaults::standard().boolForKey(QStringLiteral("remeberPassword")));
+        QVERIFY(Defaults::standard().boolForKey(QStringLiteral("autoLogin")));
+        testsupport::AppSession::settle(false);
+        QCOMPARE(CredentialStore::standard().read(QStringLiteral("password")), QStringLiteral("s3cret"));
+    }
+
     void loginScreenFrames_data()
     {
         QTest::addColumn<QString>("device");
@@ -162,9 +301,9 @@ private slots:
         QTest::addColumn<QRect>("remember");
         QTest::addColumn<QRect>("button");
         QTest::newRow("4-inch") << "4" << QRect(24, 178, 273, 36) << QRect(24, 231, 273, 36)
-                                << QRect(33, 316, 95, 27) << QRect(179, 316, 107, 64);
+                                << QRect(33, 316, 95, 27) << QRect(179, 316, 108, 64);
         QTest::newRow("3.5-inch") << "3.5" << QRect(24, 136, 273, 36) << QRect(24, 189, 273, 36)
-                                  << QRect(33, 275, 95, 27) << QRect(179, 275, 107, 64);
+                                  << QRect(33, 275, 95, 27) << QRect(179, 275, 108, 64);
     }
     void loginScreenFrames()
     {
@@ -463,6 +602,13 @@ private slots:
         QCOMPARE(stats.appKey(), QStringLiteral("4c1d0a57e6"));
         QCOMPARE(stats.channel(), QStringLiteral("WEB"));
         QCOMPARE(stats.reports(), (QStringList{"launch", "begin:登陆"}));
+
+        // The end of a page view carries the name its begin carried.
+        server.setJson(kLogin, acceptedReply());
+        typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
+        QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+        QVERIFY(stats.reports().contains(QStringLiteral("end:登陆")));
+        QVERIFY(!stats.reports().contains(QStringLiteral("end:")));
 
         // A report goes out on return to the foreground after 30 s away, not sooner.
         const QDateTime t0 = QDateTime::currentDateTime();

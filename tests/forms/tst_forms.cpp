@@ -14,6 +14,7 @@
 #include "support/Ui.h"
 
 #include <optional>
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -248,6 +249,30 @@ private slots:
         QCOMPARE(stack->topViewController(), form.get());
         QVERIFY(logLines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
         QCOMPARE(session.app->loginUserModel->phone, QStringLiteral("13800000000"));
+    }
+
+    // The field takes the keyboard as soon as the form shows, in both
+    // modes: what the user types next lands in it.
+    void phoneFieldTakesTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("binding");
+        QTest::newRow("change") << false;
+        QTest::newRow("binding") << true;
+    }
+    void phoneFieldTakesTheKeyboard()
+    {
+        QFETCH(bool, binding);
+        auto user = testsupport::AppSession::defaultUser();
+        user->phone = binding ? QString() : QStringLiteral("无信息");
+        auto main = session.openMain({"person_info"}, user);
+        stack = main->mainTabBarController->selectedViewController();
+        auto form = std::make_shared<PhoneFormViewController>();
+        if (binding)
+            form->viewFrom = QStringLiteral("Login");
+        stack->pushViewController(form, true);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->phoneField()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("139"));
+        QCOMPARE(form->phoneField()->text(), QStringLiteral("139"));
     }
 
     void phoneNumberCheck_data()

@@ -1,11 +1,13 @@
-// Drop-down drawer, segmented control and asynchronous image view.
+// Alert, drop-down drawer, segmented control and asynchronous image view.
 #define QTEST_QPA_MOUSE_HANDLING
+#include "platform/AlertView.h"
 #include "platform/AsyncImageView.h"
 #include "platform/DropDownDrawer.h"
 #include "platform/Images.h"
 #include "platform/SegmentedControl.h"
 
 #include <QBuffer>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -110,6 +112,33 @@ QColor pixel(QWidget *widget, int x, int y)
 class TestControls : public QObject {
     Q_OBJECT
 private slots:
+    void alertReportsHowItWasClosed()
+    {
+        QList<int> answers;
+        auto open = [&answers] {
+            return AlertView::show(QStringLiteral("注销"), QStringLiteral("是否要退出该帐号"),
+                                   {QStringLiteral("确定"), QStringLiteral("取消")},
+                                   [&answers](int index) { answers << index; });
+        };
+        QPointer<AlertView> alert = open();
+        const QList<QPushButton *> buttons = alert->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons[1]->text(), QStringLiteral("取消"));
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        QCOMPARE(answers, QList<int>{1});
+        QTRY_VERIFY(!alert);
+
+        // Escape closes it without a button; a click after that reports nothing more.
+        alert = open();
+        QPushButton *confirm = alert->findChildren<QPushButton *>().first();
+        QTest::keyClick(confirm, Qt::Key_Escape);
+        QCOMPARE(answers, (QList<int>{1, AlertView::dismissedIndex}));
+        if (alert)
+            alert->pressButton(0);
+        QCOMPARE(answers, (QList<int>{1, AlertView::dismissedIndex}));
+        QTRY_VERIFY(!alert);
+    }
+
     void drawerClosesBeforeItReports_data()
     {
         QTest::addColumn<int>("animationMs");

@@ -98,9 +98,10 @@ public:
     }
 
     // Starts the application as a new process would on this device, keeping
-    // its settings and keyring.
+    // its settings and keyring (once the last run's keyring writes are done).
     void launch(const QVariantMap &launchOptions = {})
     {
+        settle(/*transfers=*/false);
         dropApp();
         app = std::make_unique<AppDelegate>();
         app->applicationDidFinishLaunching(launchOptions);
@@ -114,17 +115,29 @@ public:
         launch();
     }
 
-    // Lets the transfers still running end, so that none of them reaches
-    // the server after the next test has begun, and drops the application.
+    // Lets the transfers and keyring writes still running end, so that none
+    // of them lands in the next test, and drops the application.
     void stop()
     {
         if (server_)
             server_->clear(); // silent connections close: their transfers fail now
+        settle(/*transfers=*/true);
+        dropApp();
+    }
+
+    // Runs the event loop until the keyring writes (and the transfers) that
+    // are under way have ended.
+    static void settle(bool transfers)
+    {
         const QDeadlineTimer deadline(10000);
         platform::HttpClient &client = platform::HttpClient::instance();
-        while ((client.runningCount() > 0 || client.waitingCount() > 0) && !deadline.hasExpired())
+        platform::CredentialStore &credentials = platform::CredentialStore::standard();
+        auto busy = [&] {
+            return credentials.pendingWrites() > 0
+                   || (transfers && (client.runningCount() > 0 || client.waitingCount() > 0));
+        };
+        while (busy() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        dropApp();
     }
 
     // Signs the user in with these module keys and pushes a new main screen.

@@ -317,13 +317,17 @@ ScriptedReply TestServer::replyFor(const QString &path)
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
     if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
-        QFile file(sampleDir_ + path + QStringLiteral(".json"));
-        if (file.open(QIODevice::ReadOnly))
-            return ScriptedReply::json(file.readAll().replace("$BASE_URL", baseUrl().toUtf8()));
-        // Files the replies point at (voice notes), served as they are.
-        QFile served(sampleDir_ + path);
-        if (QFileInfo(served).isFile() && served.open(QIODevice::ReadOnly))
-            return ScriptedReply::text(200, "application/octet-stream", served.readAll());
+        QFile reply(sampleDir_ + path + QStringLiteral(".json"));
+        if (reply.open(QIODevice::ReadOnly))
+            return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
+        // Files the replies point at (pictures, voice notes), by their ending.
+        static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
+                                                      {QStringLiteral("jpg"), "image/jpeg"},
+                                                      {QStringLiteral("amr"), "audio/amr"}};
+        const QByteArray type = types.value(QFileInfo(path).suffix().toLower());
+        QFile file(sampleDir_ + path);
+        if (!type.isEmpty() && file.open(QIODevice::ReadOnly))
+            return ScriptedReply::text(200, type, file.readAll());
     }
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
 }

@@ -74,9 +74,9 @@ public:
     void setJson(const QString &path, const QByteArray &json) { setReply(path, ScriptedReply::json(json)); }
     // Appends to the path's queue: each request takes the next, the last repeats.
     void queueReply(const QString &path, const ScriptedReply &reply);
-    // Answers unscripted paths from DIR/<path>.json, with "$BASE_URL" in it
-    // replaced by baseUrl(), or else with the file DIR/<path> itself (404 when
-    // there is neither).
+    // Answers unscripted paths from DIR/<path>.json, with "@BASE@" in it
+    // standing for baseUrl(), or with the file DIR/<path> itself when it is
+    // a picture (.png, .jpg) or a voice note (.amr); 404 otherwise.
     void setSampleDir(const QString &dir) { sampleDir_ = dir; }
 
     QList<RecordedRequest> requests() const { return requests_; }

@@ -118,11 +118,18 @@ private slots:
                            "applicant_repair_all"}
             << QStringList{"share", "workbench", "index_message", "more"}
             << QStringList{"notice", "complain", "person_info", "applicant_repair_all"} << 80;
-        // "more" is always the last tab; a repeated key would put one screen
-        // in two stacks. Both are skipped.
-        QTest::newRow("more and repeats skipped")
+        // "more" is always the last tab: skipped. A repeated key would put
+        // one screen in two stacks: it makes no second tab but keeps its
+        // place; in the more menu it is listed again.
+        QTest::newRow("more skipped, repeated tab")
             << QStringList{"more", "notice", "notice", "share"} << QStringList{"notice", "share", "more"}
             << QStringList{} << 107;
+        QTest::newRow("repeated tab keeps its place")
+            << QStringList{"notice", "notice", "complain", "person_info"} << QStringList{"notice", "complain", "more"}
+            << QStringList{"person_info"} << 107;
+        QTest::newRow("repeat in the more menu is listed")
+            << QStringList{"notice", "share", "complain", "person_info", "person_info"}
+            << QStringList{"notice", "share", "complain", "more"} << QStringList{"person_info", "person_info"} << 80;
     }
     void moduleListMakesTabs()
     {
@@ -134,7 +141,7 @@ private slots:
         auto main = session.openMain(modules);
         QCOMPARE(rootKeys(main), tabs);
         QCOMPARE(app()->moreModularNameArray, more);
-        QCOMPARE(QStringList(app()->moreModularArray.keys()).size(), more.size());
+        QCOMPARE(app()->moreModularArray.size(), QSet<QString>(more.begin(), more.end()).size());
         for (const QString &key : more)
             QCOMPARE(app()->moreModularArray.value(key), main->appControllers.value(key));
         QCOMPARE(main->appControllers.size(), 8);

@@ -470,4 +470,4 @@ private slots:
 };
 
 QTEST_MAIN(FeedBackTest)
-#include "tst_feedback.moc"
+#include "tst_feedbackthread.moc"

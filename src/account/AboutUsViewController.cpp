@@ -1,0 +1,82 @@
+#include "account/AboutUsViewController.h"
+
+#include "platform/Application.h"
+#include "platform/Edition.h"
+#include "platform/ImageBarButton.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/View.h"
+#include "ui/AppDelegate.h"
+#include "ui/Looks.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+using namespace platform;
+
+namespace {
+const QString kSeparatorColour = QStringLiteral("AboutUsViewControllerSub");
+
+QLabel *centredLine(QWidget *parent, const QRect &frame, int fontSize, const QString &colourName, const QString &text)
+{
+    return looks::skinLabel(parent, frame, text, looks::TextStyle{fontSize}.aligned(Qt::AlignCenter), colourName);
+}
+} // namespace
+
+AboutUsViewController::AboutUsViewController() = default;
+
+void AboutUsViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    QWidget *v = view();
+    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
+    setTitle(QStringLiteral("关于Dovrin"));
+    // The more tab's bar has white titles already.
+    looks::setSkinNavigationBar(navigationController());
+    auto *back = new ImageBarButton(QStringLiteral("title_back"));
+    connect(back, &QAbstractButton::clicked, this, &AboutUsViewController::cancel);
+    navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
+    updateNavigationItem();
+
+    const Edition &edition = Edition::current();
+    looks::imageLabel(v, looks::frame(126.5, 58, 67, 67), QStringLiteral("aboutUsLogo"));
+    centredLine(v, QRect(10, 142, 300, 15), 13, QStringLiteral("AboutUsViewControllerTitle"),
+                QStringLiteral("Tarvex iPhone版"));
+    centredLine(v, QRect(10, 168, 300, 15), 12, QStringLiteral("AboutUsViewControllerVersion"),
+                QStringLiteral("v%1").arg(edition.displayVersion));
+    looks::separatorLine(v, QRect(11, 245, 298, 1), kSeparatorColour);
+
+    auto *strip = new QPushButton(v);
+    strip->setObjectName(QStringLiteral("phoneStrip"));
+    strip->setFlat(true);
+    strip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    strip->setGeometry(18, 246, 284, 46);
+    connect(strip, &QPushButton::clicked, this, &AboutUsViewController::callPhone);
+    phoneStrip_ = strip;
+    QLabel *phone = looks::skinLabel(strip, looks::frame(0, 15.5, 180, 15),
+                                     QStringLiteral("客服电话：%1").arg(edition.customerServicePhone),
+                                     looks::TextStyle{13}, QStringLiteral("AboutUsViewControllerPhone"));
+    QLabel *arrow = looks::imageLabel(strip, looks::frame(269, 15.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
+    // Taps on the label and the arrow go to the strip.
+    for (QWidget *w : {static_cast<QWidget *>(phone), static_cast<QWidget *>(arrow)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    looks::separatorLine(v, QRect(11, 292, 298, 1), kSeparatorColour);
+
+    centredLine(v, QRect(10, 355, 300, 13), 12, QStringLiteral("AboutUsViewControllerZName"), edition.rightsChineseName);
+    centredLine(v, QRect(10, 380, 300, 11), 10, QStringLiteral("AboutUsViewControllerCopy"), edition.rightsCopyright);
+    centredLine(v, QRect(10, 401, 300, 11), 10, QStringLiteral("AboutUsViewControllerEName"),
+                edition.rightsEnglishName);
+}
+
+void AboutUsViewController::cancel()
+{
+    if (NavigationController *nav = navigationController())
+        if (nav->topViewController() == this)
+            nav->popViewControllerAnimated(true);
+}
+
+void AboutUsViewController::callPhone()
+{
+    Application::instance().openURL(QUrl(QStringLiteral("tel:%1").arg(Edition::current().customerServicePhone)));
+}

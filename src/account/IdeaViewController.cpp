@@ -1,0 +1,143 @@
+#include "account/IdeaViewController.h"
+
+#include "account/SuggestionFields.h"
+#include "net/ReplyLog.h"
+#include "platform/Device.h"
+#include "platform/ImageBarButton.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/Toast.h"
+#include "platform/View.h"
+#include "ui/AppDelegate.h"
+#include "ui/Looks.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+using namespace platform;
+
+namespace {
+const QString kTip = QStringLiteral("欢迎您反馈意见和问题，这将会是Tavi进步的动力~");
+const QColor kTipColour = platform::rgb(180, 180, 180);
+} // namespace
+
+IdeaViewController::IdeaViewController() = default;
+
+void IdeaViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    QWidget *v = view();
+    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
+    setTitle(QStringLiteral("意见反馈"));
+
+    // The bar keeps the background the screen below gave it.
+    auto *back = new ImageBarButton(QStringLiteral("title_back"));
+    connect(back, &QAbstractButton::clicked, this, &IdeaViewController::cancel);
+    auto *ok = new ImageBarButton(QStringLiteral("title_ok"));
+    connect(ok, &QAbstractButton::clicked, this, &IdeaViewController::actionButtonClick);
+    navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
+    navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(ok)};
+    updateNavigationItem();
+
+    contactField_ = looks::formField(v, QRect(20, 20, 280, 33), 12003, QStringLiteral("您的手机号或是电子邮件地址"));
+
+    auto *box = new QLabel(v);
+    box->setObjectName(QStringLiteral("contentBox"));
+    box->setGeometry(20, 65, 280, 100);
+    box->setPixmap(looks::inputBackground(box->size()));
+
+    contentView_ = new QPlainTextEdit(box);
+    setViewTag(contentView_, 12002);
+    contentView_->setGeometry(5, 5, 270, 90);
+    contentView_->setFrameShape(QFrame::NoFrame);
+    contentView_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
+                                    .arg(looks::kFieldText.colour.name()));
+    contentView_->setFont(looks::kFieldText.font());
+    contentView_->installEventFilter(this);
+    connect(contentView_, &QPlainTextEdit::textChanged, this, &IdeaViewController::textViewDidChange);
+
+    contentTipLabel_ = looks::plainLabel(box, QRect(12, 15, 250, 32), QString(),
+                                         looks::TextStyle{13}.coloured(kTipColour));
+    setViewTag(contentTipLabel_, 12004);
+    contentTipLabel_->setWordWrap(true);
+    // The hint lies over the text view; taps go through to it.
+    contentTipLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    contentTipLabel_->setText(kTip);
+}
+
+bool IdeaViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The return key ends editing and adds no line break.
+    if (watched == contentView_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            contentView_->clearFocus();
+            return true;
+        }
+    }
+    return ViewController::eventFilter(watched, event);
+}
+
+void IdeaViewController::textViewDidChange()
+{
+    if (!contentTipLabel_)
+        return;
+    if (contentView_->toPlainText().isEmpty()) {
+        contentTipLabel_->setGeometry(12, 15, 250, 30);
+        contentTipLabel_->setText(kTip);
+    } else {
+        contentTipLabel_->setText(QString());
+        contentTipLabel_->setGeometry(0, 0, 0, 0);
+    }
+}
+
+void IdeaViewController::resignKeyboard()
+{
+    contactField_->clearFocus();
+    contentView_->clearFocus();
+}
+
+void IdeaViewController::cancel()
+{
+    if (NavigationController *nav = navigationController())
+        if (nav->topViewController() == this)
+            nav->popViewControllerAnimated(true);
+}
+
+void IdeaViewController::actionButtonClick()
+{
+    if (subing)
+        return;
+    if (contentView_->toPlainText().isEmpty()) {
+        Toast::show(view(), QStringLiteral("内容为空可不能提交哦"));
+        return;
+    }
+    subing = true;
+    resignKeyboard();
+    requestSuggestion();
+}
+
+void IdeaViewController::requestSuggestion()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求添加意见"));
+    ui::RequestOptions options;
+    options.overlayOver = view();
+    options.overlayText = looks::kSubmittingText;
+    options.onFailure = [this] { subing = false; }; // the texts stay for another try
+    requests_.post(net::Tag::AppFeedback,
+                   suggestion::fields(contactField_->text(), contentView_->toPlainText(), Device::current()),
+                   [this](const net::Reply &reply) { recivedSuggestion(reply); }, options);
+}
+
+void IdeaViewController::recivedSuggestion(const net::Reply &reply)
+{
+    if (!reply.success()) {
+        Toast::show(view(), QStringLiteral("提交失败"));
+        subing = false;
+        return;
+    }
+    net::logStep(__func__, __LINE__, QStringLiteral("处理提交意见"));
+    cancel();
+    if (ViewControllerPtr menu = moreApplicationViewController.lock())
+        Toast::show(menu->view(), QStringLiteral("提交成功"));
+}

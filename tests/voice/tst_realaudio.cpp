@@ -161,6 +161,8 @@ void TestRealAudio::recordsTheToneAndPlaysItBack()
     QVERIFY2(std::abs(20 * std::log10(loudest) - 20 * std::log10(kToneAmplitude)) < 1.5,
              qPrintable(QStringLiteral("peak %1").arg(loudest)));
 
+    // The recorder's own file: read as a CAF, not as raw samples.
+    QCOMPARE(cafAudioDataOffset(caf), qsizetype(platform::CafWriter::kAudioOffset));
     const QByteArray amr = amrDataFromCaf(caf, 1, 16);
     QVERIFY(amr.startsWith("#!AMR\n"));
     QVERIFY2((amr.size() - 6) / 32 >= 100, qPrintable(QString::number(amr.size()))); // 2 s of frames

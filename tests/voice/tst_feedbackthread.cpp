@@ -304,7 +304,12 @@ private slots:
         reply(kSave, ScriptedReply::json(kOk).withDelay(200));
         testsupport::typeInto(field, QStringLiteral("a"));
         QVERIFY(screen->submitButton->isVisible());
+        // Editing makes room for the keyboard; sending puts it away.
+        QCOMPARE(screen->tableView->height(), 454 - 216);
+        QCOMPARE(screen->inputView->y(), 454 - 216);
         tap(screen->submitButton);
+        QCOMPARE(screen->inputView->y(), 454);
+        QCOMPARE(screen->tableView->height(), 454);
         tap(screen->submitButton); // pending: ignored
         QTRY_VERIFY(toastTexts().contains("提交成功"));
         QCOMPARE(server.requestCount(kSave), 1); // the first send arrived first, alone

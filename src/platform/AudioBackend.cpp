@@ -162,12 +162,13 @@ private:
         drainCheck_.start(int(std::clamp<qint64>(left / 1000, 5, 100)));
     }
 
-    std::unique_ptr<QAudioSink> sink_;
-    QBuffer buffer_;
     QByteArray pcm_;
+    QBuffer buffer_;
     qint64 bytesPerSecond_ = 0;
     QTimer drainCheck_;
     std::optional<QDeadlineTimer> drainDeadline_;
+    // Last, so it goes first: it reads from the buffer.
+    std::unique_ptr<QAudioSink> sink_;
 };
 
 class DeviceBackend : public AudioBackend {

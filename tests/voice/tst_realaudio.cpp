@@ -13,7 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,10 +21,12 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace voice;
@@ -38,6 +40,114 @@ constexpr int kRate = 8000;
 struct States : RecordAudioDelegate {
     QList<int> seen;
     void RecordStatus(int state) override { seen << state; }
+};
+
+// A PulseAudio server of this test's own: everything it keeps lies in a
+// private folder, and with no session bus it cannot meet (or clash with)
+// any other server on the machine. It is stopped, by its process id, when
+// the process ends: after Qt has closed its connection to it, since Qt
+// reconnects from a thread of its own when a server goes away under it.
+class PrivateAudioServer {
+public:
+    // Made before the audio devices are first used, so it outlives them.
+    static PrivateAudioServer &instance()
+    {
+        static PrivateAudioServer server;
+        return server;
+    }
+
+    QString path(const char *name) const { return dir_.filePath(QLatin1String(name)); }
+
+    bool start(QString *error)
+    {
+        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (pulseaudio.isEmpty() || !dir_.isValid()) {
+            *error = QStringLiteral("pulseaudio is not installed (scripts/setup installs it)");
+            return false;
+        }
+        QFile script(path("server.pa"));
+        if (!script.open(QIODevice::WriteOnly))
+            return false;
+        script.write(QStringLiteral(
+            "load-module module-pipe-source source_name=mic file=%1 format=s16le rate=%3 channels=1\n"
+            "load-module module-null-sink sink_name=speaker rate=%3 channels=1\n"
+            "set-default-source mic\n"
+            "set-default-sink speaker\n"
+            // Last: the socket appears when everything above is in place.
+            "load-module module-native-protocol-unix auth-anonymous=1 socket=%2\n")
+            .arg(path("mic"), path("native")).arg(kRate).toUtf8());
+        script.close();
+
+        // Everything the child needs, made before the fork.
+        QList<QByteArray> args{QFile::encodeName(pulseaudio), "-n", "--file=" + QFile::encodeName(script.fileName()),
+                               "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                               "--disable-shm=yes", "--high-priority=no", "--realtime=no", "--log-target=stderr"};
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "PULSE_SERVER", "XDG_CONFIG_HOME"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("HOME"), dir_.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), path("runtime"));
+        env.insert(QStringLiteral("PULSE_STATE_PATH"), path("state"));
+        QList<QByteArray> envText;
+        for (const QString &entry : env.toStringList())
+            envText << entry.toLocal8Bit();
+        std::vector<char *> argv, envp;
+        for (QByteArray &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (QByteArray &e : envText)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const QByteArray log = QFile::encodeName(path("server.log"));
+
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM); // a test that dies leaves no server behind
+            const int out = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out >= 0) {
+                ::dup2(out, 1);
+                ::dup2(out, 2);
+            }
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        if (pid_ < 0) {
+            *error = QStringLiteral("cannot start pulseaudio");
+            return false;
+        }
+        return true;
+    }
+
+    bool isRunning()
+    {
+        return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0;
+    }
+
+    QByteArray log() const
+    {
+        QFile file(path("server.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    ~PrivateAudioServer()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 500; ++i) { // up to 5 s, then for good
+            if (::waitpid(pid_, nullptr, WNOHANG) != 0)
+                return;
+            ::usleep(10000);
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    PrivateAudioServer() = default;
+    QTemporaryDir dir_;
+    pid_t pid_ = 0;
 };
 
 } // namespace
@@ -54,59 +164,23 @@ private:
     void startFeeding();
     void stopFeeding();
 
-    QTemporaryDir dir_;
-    QProcess server_;
     std::thread feeder_;
     std::atomic<bool> feeding_{false};
 };
 
 void TestRealAudio::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    QVERIFY2(!pulseaudio.isEmpty(), "pulseaudio is not installed (scripts/setup installs it)");
-
-    // Everything the server keeps lies in our own folder; with no session
-    // bus it cannot meet (or clash with) any other server on the machine.
-    const QString socket = dir_.filePath(QStringLiteral("native"));
-    const QString mic = dir_.filePath(QStringLiteral("mic"));
-    QFile script(dir_.filePath(QStringLiteral("server.pa")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral(
-        "load-module module-pipe-source source_name=mic file=%1 format=s16le rate=%3 channels=1\n"
-        "load-module module-null-sink sink_name=speaker rate=%3 channels=1\n"
-        "set-default-source mic\n"
-        "set-default-sink speaker\n"
-        // Last: the socket appears when everything above is in place.
-        "load-module module-native-protocol-unix auth-anonymous=1 socket=%2\n")
-        .arg(mic, socket).arg(kRate).toUtf8());
-    script.close();
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "PULSE_SERVER", "XDG_CONFIG_HOME"})
-        env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("HOME"), dir_.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir_.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("PULSE_STATE_PATH"), dir_.filePath(QStringLiteral("state")));
-    server_.setProcessEnvironment(env);
-    server_.setProcessChannelMode(QProcess::MergedChannels);
-    // A test that dies leaves no server behind.
-    server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    server_.start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("--file=") + script.fileName(),
-                               QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                               QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                               QStringLiteral("--high-priority=no"), QStringLiteral("--realtime=no"),
-                               QStringLiteral("--log-target=stderr")});
-    QVERIFY2(server_.waitForStarted(10000), qPrintable(server_.errorString()));
-    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(socket) || server_.state() != QProcess::Running,
+    PrivateAudioServer &server = PrivateAudioServer::instance();
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(server.path("native")) || !server.isRunning(),
                               "the audio server did not come up", 20000);
-    QVERIFY2(server_.state() == QProcess::Running, server_.readAll().constData());
+    QVERIFY2(server.isRunning(), server.log().constData());
 
     // Before the first use of the audio devices: this process talks to our
     // server only, and records into a folder of its own.
-    qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
-    qputenv("TMPDIR", dir_.path().toUtf8());
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(server.path("native")));
+    qputenv("TMPDIR", QFile::encodeName(server.path("")));
     QTRY_VERIFY_WITH_TIMEOUT(QMediaDevices::defaultAudioInput().id() == "mic", 10000);
     QTRY_VERIFY_WITH_TIMEOUT(QMediaDevices::defaultAudioOutput().id() == "speaker", 10000);
     startFeeding();
@@ -116,7 +190,7 @@ void TestRealAudio::initTestCase()
 // while nobody listens are dropped, as a live input would be.
 void TestRealAudio::startFeeding()
 {
-    const int fd = ::open(QFile::encodeName(dir_.filePath(QStringLiteral("mic"))).constData(),
+    const int fd = ::open(QFile::encodeName(PrivateAudioServer::instance().path("mic")).constData(),
                           O_WRONLY | O_NONBLOCK);
     QVERIFY2(fd >= 0, "cannot open the microphone pipe");
     feeding_ = true;
@@ -197,14 +271,7 @@ void TestRealAudio::recordsTheToneAndPlaysItBack()
 
 void TestRealAudio::cleanupTestCase()
 {
-    stopFeeding();
-    if (server_.state() == QProcess::NotRunning)
-        return;
-    server_.terminate(); // SIGTERM to the server we started, by its process id
-    if (!server_.waitForFinished(10000)) {
-        server_.kill();
-        server_.waitForFinished(5000);
-    }
+    stopFeeding(); // the server itself goes when the process ends
 }
 
 QTEST_GUILESS_MAIN(TestRealAudio)

@@ -3,13 +3,20 @@
 // in its own thread so that it does not share the client's event loop; the
 // client side runs one at a time (the argument 1) or with four in flight (4,
 // the HTTP client's limit; curl gets --parallel-max 4).
+//
+// BM_LargeReply reads one big list reply (the argument in MB: 15 is read and
+// parsed, 50 ends at the reply limit) and reports the longest the event
+// loop went without turning meanwhile: what a tap would wait.
 #include "net/NetworkModule.h"
+#include "net/Reply.h"
 #include "platform/Edition.h"
 #include "platform/Log.h"
 #include "support/TestServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -122,6 +129,57 @@ void BM_Curl(benchmark::State &state)
     reportRates(state);
 }
 
+const QString listPath = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
+
+class ListOwner : public net::NetworkModuleDelegate {
+public:
+    QEventLoop loop;
+    bool ok = false;
+    void beginPost(int) override {}
+    void endPost(const QString &text, int) override
+    {
+        ok = !net::Reply(text).dataList().isEmpty();
+        loop.quit();
+    }
+    void errorPost(const QString &, int) override { loop.quit(); }
+};
+
+void BM_LargeReply(benchmark::State &state)
+{
+    const qsizetype megabytes = state.range(0);
+    QByteArray order = R"({"repairFormId":1,"formType":"1","status":"1","itemPname":"水电","itemName":"灯管",)"
+                       R"("roomName":"1号楼1203","startTime":"2014-03-01 10:00","repairmanName":"李师傅"},)";
+    QByteArray json = "{\"data\":[" + order.repeated(megabytes * 1024 * 1024 / order.size());
+    json.chop(1);
+    json += "]}";
+    QMetaObject::invokeMethod(serverContext, [&] { server->setJson(listPath, json); }, Qt::BlockingQueuedConnection);
+
+    double worstMs = 0;
+    bool expected = true;
+    for (auto _ : state) {
+        auto owner = std::make_shared<ListOwner>();
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed());
+            sinceTick.restart();
+        });
+        ticker.start(1);
+        sinceTick.start();
+        net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters({{"group", "1"}}, 55, owner);
+        owner->loop.exec();
+        ticker.stop();
+        worstMs = std::max(worstMs, longest / 1e6);
+        expected = expected && owner->ok == (json.size() <= platform::HttpClient::maxReplyBytes);
+    }
+    if (!expected)
+        state.SkipWithError("unexpected outcome");
+    state.counters["longest_stall_ms"] = worstMs;
+}
+
+BENCHMARK(BM_LargeReply)->ArgName("MB")->Arg(15)->Arg(50)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NetworkModule)->ArgName("inflight")->Arg(1)->Arg(4)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curl)->ArgName("inflight")->Arg(1)->Arg(4)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,8 @@
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
 
+#include "ListBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -46,22 +48,6 @@ QString ordersReply(int n)
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact));
 }
 
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void reportPeak(benchmark::State &state)
-{
-    state.counters["VmHWM_MiB"] = double(peakKiB()) / 1024.0;
-}
-
 void BM_ShowRefreshReply(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -74,26 +60,7 @@ void BM_ShowRefreshReply(benchmark::State &state)
 
 void BM_ScrollEndToEnd(benchmark::State &state)
 {
-    platform::TableView *table = screen->noGetTableView;
-    const qreal step = state.range(0);
-    int steps = 0;
-    for (auto _ : state) {
-        const qreal end = table->maximumOffset().y();
-        for (qreal y = 0; y <= end; y += step) {
-            table->setContentOffset(QPointF(0, y));
-            table->repaint();
-            // One turn of the event loop per frame, as on screen: rows
-            // that left the view are deleted there.
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ++steps;
-        }
-        table->setContentOffset(QPointF(0, 0));
-    }
-    state.counters["rows"] = table->numberOfRows();
-    state.counters["cell_widgets"] = table->findChildren<platform::TableViewCell *>().size();
-    state.counters["frames"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
-    reportPeak(state);
+    scrollEndToEnd(state, screen->noGetTableView);
 }
 
 BENCHMARK(BM_ShowRefreshReply)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,3 +1,97 @@
 #include "info/MessageBoardViewController.h"
 
-MessageBoardViewController::MessageBoardViewController() = default;
+#include "info/InfoChrome.h"
+#include "info/InfoRows.h"
+#include "info/MessageBoardFormViewController.h"
+#include "info/MessageBoardRows.h"
+#include "info/MessageBoardSonViewController.h"
+#include "platform/ImageBarButton.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/View.h"
+#include "ui/AppDelegate.h"
+
+#include <QAbstractButton>
+
+using namespace platform;
+
+MessageBoardViewController::MessageBoardViewController()
+    : paged_(requests_, {net::Tag::BoardPage, net::Tag::BoardRefresh, QStringLiteral("请求留言列表"),
+                         QStringLiteral("处理留言列表数据"), QStringLiteral("获取数据失败"), true})
+{
+    paged_.recordTapped = [this](int row) { openThread(row); };
+}
+
+void MessageBoardViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    QWidget *v = view();
+    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
+    paged_.list.start = QStringLiteral("0");
+    paged_.list.limit = QStringLiteral("10");
+    setTitle(QStringLiteral("建  议"));
+    InfoChrome::skinBar(this);
+
+    const bool fromMoreMenu = InfoChrome::isPushedFromMoreMenu(this);
+    if (fromMoreMenu) {
+        connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this,
+                &MessageBoardViewController::cancel);
+        setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
+    }
+    auto *add = new ImageBarButton(QStringLiteral("title_add"));
+    add->setObjectName(QStringLiteral("addButton"));
+    connect(add, &QAbstractButton::clicked, this, &MessageBoardViewController::loadAddView);
+    navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(add)};
+    updateNavigationItem();
+
+    paged_.makeTable(v, QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu)), this);
+    paged_.requestFirstPage();
+}
+
+void MessageBoardViewController::viewWillAppear(bool)
+{
+    if (refresh_ && isViewLoaded())
+        paged_.requestRefresh();
+    refresh_ = false;
+}
+
+int MessageBoardViewController::numberOfRows(TableView *)
+{
+    return paged_.list.count() + 1;
+}
+
+int MessageBoardViewController::heightForRow(TableView *, int)
+{
+    return MessageBoardRows::kRowHeight;
+}
+
+TableViewCell *MessageBoardViewController::cellForRow(TableView *, int row)
+{
+    if (paged_.isLoadMoreRow(row))
+        return MessageBoardRows::loadMoreRow(paged_.list.hasMore, paged_.list.count() == 0);
+    return MessageBoardRows::messageRow(paged_.list.records.at(row).toObject());
+}
+
+void MessageBoardViewController::openThread(int row)
+{
+    // Opened from the board the thread marks nothing read on the feed.
+    auto thread = std::make_shared<MessageBoardSonViewController>();
+    thread->pid = InfoRows::text(paged_.list.records.at(row).toObject(), QStringLiteral("messageId"));
+    thread->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(thread, true);
+}
+
+void MessageBoardViewController::loadAddView()
+{
+    auto form = std::make_shared<MessageBoardFormViewController>();
+    form->messageBoardViewController = sharedAs<ui::Refreshable>();
+    form->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(form, true);
+}
+
+void MessageBoardViewController::cancel()
+{
+    InfoChrome::pop(this);
+}

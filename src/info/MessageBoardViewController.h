@@ -1,10 +1,47 @@
 #pragma once
 
+#include "info/InfoPagedList.h"
+#include "platform/PullToRefreshControl.h"
+#include "platform/TableView.h"
 #include "platform/ViewController.h"
+#include "ui/Opener.h"
+#include "ui/Requests.h"
 
-// The message-board list (the "complain" module).
-class MessageBoardViewController : public platform::ViewController {
+class AppDelegate;
+
+// The message board (the "complain" module): the threads of all users, one
+// per row. A tab root, or pushed from the more menu. Reloads from its first
+// page when a new message has been saved.
+class MessageBoardViewController : public platform::ViewController,
+                                   public ui::Refreshable,
+                                   public platform::TableViewDataSource {
     Q_OBJECT
 public:
     MessageBoardViewController();
+
+    AppDelegate *appDelegate = nullptr;
+    platform::TableView *tableView() const { return paged_.table; }
+    const QJsonArray &dataList() const { return paged_.list.records; }
+
+    bool refresh() const { return refresh_; }
+    void setRefresh(bool refresh) override { refresh_ = refresh; }
+
+    int numberOfRows(platform::TableView *tableView) override;
+    int heightForRow(platform::TableView *tableView, int row) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
+
+public slots:
+    void loadAddView();
+    void cancel();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void openThread(int row);
+
+    ui::Requests requests_{this};
+    InfoPagedList paged_;
+    bool refresh_ = false;
 };

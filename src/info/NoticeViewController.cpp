@@ -1,3 +1,103 @@
 #include "info/NoticeViewController.h"
 
-NoticeViewController::NoticeViewController() = default;
+#include "info/InfoChrome.h"
+#include "info/InfoRows.h"
+#include "info/NoticeDetailViewController.h"
+#include "info/NoticeRecord.h"
+#include "info/NoticeRows.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/View.h"
+#include "ui/AppDelegate.h"
+
+#include <QAbstractButton>
+
+using namespace platform;
+
+NoticeViewController::NoticeViewController()
+    : paged_(requests_, {net::Tag::NoticePage, net::Tag::NoticeRefresh, QStringLiteral("请求通知列表"),
+                         QStringLiteral("处理通知列表数据"), QStringLiteral("获取通知失败")})
+{
+    paged_.fields = [this] { return listFields(); };
+    paged_.recordTapped = [this](int row) { openNotice(row); };
+}
+
+void NoticeViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    QWidget *v = view();
+    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
+    if (NavigationController *nav = navigationController()) {
+        nav->setNavigationBarHidden(false);
+        nav->navigationBar()->setTitleColor(Qt::white);
+    }
+    setTitle(QStringLiteral("公  告"));
+
+    const bool fromMoreMenu = InfoChrome::isPushedFromMoreMenu(this);
+    if (fromMoreMenu) {
+        connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &NoticeViewController::cancel);
+        setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
+    }
+
+    paged_.list.start = QStringLiteral("0");
+    paged_.list.limit = QStringLiteral("10");
+    paged_.makeTable(v, QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu)), this);
+    paged_.requestFirstPage();
+}
+
+void NoticeViewController::viewWillAppear(bool)
+{
+    if (refresh_) {
+        if (NoticeRecord::markRead(paged_.list.records, row_, readNoticeId_) && paged_.table)
+            paged_.table->reloadData();
+    }
+    refresh_ = false;
+}
+
+void NoticeViewController::markReadOnReturn(int row, const QString &noticeId)
+{
+    refresh_ = true;
+    row_ = row;
+    readNoticeId_ = noticeId;
+}
+
+net::Fields NoticeViewController::listFields() const
+{
+    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    return {{QStringLiteral("userId"), user ? user->userId : QString()}};
+}
+
+int NoticeViewController::numberOfRows(TableView *)
+{
+    return paged_.list.count() + 1;
+}
+
+int NoticeViewController::heightForRow(TableView *, int)
+{
+    return NoticeRows::kRowHeight;
+}
+
+TableViewCell *NoticeViewController::cellForRow(TableView *, int row)
+{
+    if (paged_.isLoadMoreRow(row))
+        return NoticeRows::loadMoreRow(paged_.list.hasMore, paged_.list.count() == 0);
+    return NoticeRows::noticeRow(paged_.list.records.at(row).toObject());
+}
+
+void NoticeViewController::openNotice(int row)
+{
+    const QJsonObject notice = paged_.list.records.at(row).toObject();
+    auto detail = std::make_shared<NoticeDetailViewController>();
+    detail->noticeId = InfoRows::text(notice, QStringLiteral("noticeId"));
+    detail->isRead = NoticeRecord::isRead(notice);
+    detail->row = row;
+    detail->noticeViewController = std::static_pointer_cast<NoticeViewController>(shared_from_this());
+    detail->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(detail, true);
+}
+
+void NoticeViewController::cancel()
+{
+    InfoChrome::pop(this);
+}

@@ -1,10 +1,50 @@
 #pragma once
 
+#include "info/InfoPagedList.h"
+#include "platform/PullToRefreshControl.h"
+#include "platform/TableView.h"
 #include "platform/ViewController.h"
+#include "ui/Requests.h"
 
-// The notice list (the "notice" module).
-class NoticeViewController : public platform::ViewController {
+#include <QJsonObject>
+#include <QPointer>
+
+class AppDelegate;
+
+// The notice list (the "notice" module): one notice per row, unread ones
+// with a bold title. A tab root, or pushed from the more menu.
+class NoticeViewController : public platform::ViewController,
+                             public platform::TableViewDataSource {
     Q_OBJECT
 public:
     NoticeViewController();
+
+    AppDelegate *appDelegate = nullptr;
+    platform::TableView *tableView() const { return paged_.table; }
+    const QJsonArray &noticeList() const { return paged_.list.records; }
+
+    // The detail marked the notice `noticeId` at `row` read: the list shows
+    // it so when it is shown again.
+    void markReadOnReturn(int row, const QString &noticeId);
+
+    int numberOfRows(platform::TableView *tableView) override;
+    int heightForRow(platform::TableView *tableView, int row) override;
+    platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
+
+public slots:
+    void cancel();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    net::Fields listFields() const;
+    void openNotice(int row);
+
+    ui::Requests requests_{this};
+    InfoPagedList paged_;
+    bool refresh_ = false;
+    int row_ = -1;
+    QString readNoticeId_;
 };

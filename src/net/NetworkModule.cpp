@@ -3,20 +3,8 @@
 #include "net/URLUtil.h"
 #include "platform/Log.h"
 
-#include <QStringDecoder>
-
 namespace net {
 namespace {
-
-// The body as text; null when it is not valid UTF-8.
-QString decodeUtf8(const QByteArray &body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(body);
-    if (decoder.hasError())
-        return QString();
-    return text.isNull() ? QString(QLatin1String("")) : text;
-}
 
 void logPost(const char *operation, const QString &url)
 {
@@ -42,10 +30,11 @@ private:
 } // namespace
 
 int NetworkModule::timeoutMs = 5000;
+int NetworkModule::deadlineMs = 30000;
 
 QString PostRequest::result() const
 {
-    return postStatus == Finished ? decodeUtf8(response_) : QString();
+    return postStatus == Finished ? resultText_ : QString();
 }
 
 void PostRequest::postDictionary(const Fields &fields, NetworkModule *receiver)
@@ -53,6 +42,7 @@ void PostRequest::postDictionary(const Fields &fields, NetworkModule *receiver)
     platform::HttpRequest request;
     request.fields = fields;
     request.timeoutMs = NetworkModule::timeoutMs;
+    request.deadlineMs = NetworkModule::deadlineMs;
     start(request, receiver);
 }
 
@@ -62,6 +52,7 @@ void PostRequest::postDictionaryAndData(const Fields &fields, const QByteArray &
     request.fields = fields;
     request.file = data;
     request.timeoutMs = NetworkModule::timeoutMs;
+    request.deadlineMs = NetworkModule::deadlineMs;
     start(request, receiver);
 }
 
@@ -78,6 +69,9 @@ void PostRequest::start(platform::HttpRequest request, NetworkModule *receiver)
     cancel(); // an earlier transfer on this tag runs on and reports too
     request.url = QUrl(url);
     request.tag = businessTag;
+    request.preparer = [](const QByteArray &body) -> std::shared_ptr<const platform::ReplyPreparation> {
+        return PreparedReply::from(body);
+    };
     platform::HttpTransfer *t = platform::HttpClient::instance().send(request);
     QObject::connect(t, &platform::HttpTransfer::finished, t,
                      [receiver](platform::HttpTransfer *done) { receiver->requestFinished(done); });
@@ -151,11 +145,15 @@ const PostRequest *NetworkModule::requestForTag(int tag) const
 void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
 {
     PostRequest &request = queue[transfer->tag()];
-    request.response_ = transfer->responseBody();
+    auto prepared = std::dynamic_pointer_cast<const PreparedReply>(transfer->prepared());
+    if (!prepared)
+        prepared = PreparedReply::from(transfer->responseBody());
+    request.resultText_ = prepared->text;
     request.postStatus = PostRequest::Finished;
     // A copy: the owner may post on this tag again from inside the callback.
     if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner) {
         const Reporting reporting(reporting_, transfer);
+        const PreparedReply::Handing handing(prepared.get());
         owner->endPost(request.result(), request.businessTag);
     }
 }

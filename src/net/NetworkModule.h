@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/PreparedReply.h"
 #include "platform/HttpClient.h"
 
 #include <QPointer>
@@ -58,7 +59,7 @@ private:
     void start(platform::HttpRequest request, NetworkModule *receiver);
 
     QPointer<platform::HttpTransfer> request_;
-    QByteArray response_; // body of the last completed transfer
+    QString resultText_; // reply text of the last completed transfer
 };
 
 // The request module: one instance for the whole run, one PostRequest per
@@ -88,9 +89,15 @@ public:
     // During an owner's endPost or errorPost: the transfer being reported.
     // Tells overlapping posts on one tag apart; null outside those calls.
     const platform::HttpTransfer *reportingTransfer() const { return reporting_; }
+    // The prepared reply whose text is being handed to an owner's endPost;
+    // null outside that call. Reply reads it instead of parsing again.
+    const PreparedReply *reportingReply() const { return PreparedReply::beingHanded(); }
 
     // Inactivity time-out of the form posts (5 s); tests shorten it.
     static int timeoutMs;
+    // Bound on a whole form post, redirects included (30 s), so a server that
+    // sends a byte now and then cannot keep an overlay up for ever.
+    static int deadlineMs;
 
 private:
     friend class PostRequest;

@@ -1,6 +1,8 @@
 #include "net/Reply.h"
 
+#include "net/PreparedReply.h"
 #include "platform/JsonReader.h"
+#include "platform/Log.h"
 
 namespace net {
 
@@ -10,6 +12,15 @@ Reply::Reply(const QString &text)
 {
     if (text.isNull())
         return;
+    // The text an owner is being handed has been parsed already.
+    const PreparedReply *prepared = PreparedReply::beingHanded();
+    if (prepared && prepared->text.constData() == text.constData() && prepared->text.size() == text.size()) {
+        if (prepared->value)
+            object_ = prepared->value->toObject();
+        else
+            platform::log(prepared->parseError);
+        return;
+    }
     if (const std::optional<QJsonValue> value = JsonReader::parse(text))
         object_ = value->toObject();
 }

@@ -2,9 +2,12 @@
 
 #include "platform/Log.h"
 
+#include <QBuffer>
 #include <QCache>
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -17,9 +20,24 @@ constexpr int kCacheKilobytes = 16 * 1024;
 // Larger replies are not images we show; stop reading them.
 constexpr qint64 kMaxImageBytes = 8 * 1024 * 1024;
 
-QCache<QUrl, QPixmap> &cache()
+// Pictures larger than a view needs are decoded down to this many pixels
+// per point of the view, which a JPEG decoder does far faster than full size.
+constexpr int kPixelsPerPoint = 2;
+
+// A decoded image; `bound` is the size it was decoded down to cover, or
+// empty when it holds the picture at full size.
+struct Decoded {
+    QPixmap pixmap;
+    QSize bound;
+    bool serves(const QSize &want) const
+    {
+        return bound.isEmpty() || (!want.isEmpty() && bound.width() >= want.width() && bound.height() >= want.height());
+    }
+};
+
+QCache<QUrl, Decoded> &cache()
 {
-    static QCache<QUrl, QPixmap> c(kCacheKilobytes);
+    static QCache<QUrl, Decoded> c(kCacheKilobytes);
     return c;
 }
 
@@ -44,6 +62,13 @@ void AsyncImageView::clearCache()
     cache().clear();
 }
 
+bool AsyncImageView::isLoadable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 void AsyncImageView::setPlaceholder(const QPixmap &placeholder)
 {
     placeholder_ = placeholder;
@@ -62,10 +87,15 @@ void AsyncImageView::setImageURL(const QUrl &url)
     url_ = url;
     image_ = QPixmap();
     update();
-    if (url.isEmpty() || !url.isValid())
+    if (url.isEmpty())
         return;
-    if (const QPixmap *cached = cache().object(url)) {
-        image_ = *cached;
+    if (!isLoadable(url)) {
+        log(QStringLiteral("AsyncImageView: %1 refused: not an http or https URL").arg(url.toString()));
+        emit loadFailed(url);
+        return;
+    }
+    if (const Decoded *cached = cache().object(url); cached && cached->serves(decodeBound())) {
+        image_ = cached->pixmap;
         emit imageLoaded(url);
         return;
     }
@@ -105,17 +135,59 @@ void AsyncImageView::finished(QNetworkReply *reply)
         emit loadFailed(url);
         return;
     }
-    QImage decoded;
-    if (!decoded.loadFromData(reply->readAll())) {
+    QByteArray bytes = reply->readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    const QSize bound = decodeBound();
+    QSize scaledTo;
+    if (full.isValid() && !bound.isEmpty()) {
+        // Just large enough to cover the bound, as aspect fill needs.
+        const QSize cover = full.scaled(bound, Qt::KeepAspectRatioByExpanding);
+        if (cover.width() < full.width()) {
+            reader.setScaledSize(cover);
+            scaledTo = bound;
+        }
+    }
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) {
         log(QStringLiteral("AsyncImageView: %1 is no image").arg(url.toString()));
         emit loadFailed(url);
         return;
     }
     image_ = QPixmap::fromImage(decoded);
-    cache().insert(url, new QPixmap(image_),
+    cache().insert(url, new Decoded{image_, scaledTo},
                    qMax<qsizetype>(1, qsizetype(decoded.sizeInBytes() / 1024)));
     update();
     emit imageLoaded(url);
+}
+
+QSize AsyncImageView::decodeBound() const
+{
+    return size().isEmpty() ? QSize() : size() * kPixelsPerPoint;
+}
+
+void AsyncImageView::mousePressEvent(QMouseEvent *event)
+{
+    if (!tapEnabled_ || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed_ = true;
+}
+
+void AsyncImageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!tapEnabled_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const bool tap = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (tap)
+        emit tapped();
 }
 
 void AsyncImageView::paintEvent(QPaintEvent *)

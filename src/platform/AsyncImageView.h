@@ -9,10 +9,13 @@
 
 namespace platform {
 
-// Shows the image at a URL, loaded in the background (HTTP GET or file:),
-// and a placeholder until it has arrived. Loaded images are kept in a small
-// memory cache by URL, so a recycled list row shows a seen image at once.
-// A failed load or data that is no image leaves the placeholder.
+// Shows the image at a URL, loaded in the background by HTTP GET, and a
+// placeholder until it has arrived. Only http and https URLs are loaded: the
+// URLs come from the server, and another scheme could read local files.
+// A picture larger than the view needs is decoded down to twice the view's
+// size in points. Loaded images are kept in a small memory cache by URL, so
+// a recycled list row shows a seen image at once. A failed load, a refused URL or data that
+// is no image leaves the placeholder.
 class AsyncImageView : public QWidget {
     Q_OBJECT
 public:
@@ -37,23 +40,36 @@ public:
     // The loaded image, or a null pixmap while the placeholder shows.
     QPixmap image() const { return image_; }
 
+    // With taps on, a press and release inside the view emits tapped().
+    void setTapEnabled(bool on) { tapEnabled_ = on; }
+    bool isTapEnabled() const { return tapEnabled_; }
+
     static void clearCache();
+    // Whether a URL may be loaded at all (http or https with a host).
+    static bool isLoadable(const QUrl &url);
 
 signals:
     void imageLoaded(const QUrl &url);
     void loadFailed(const QUrl &url);
+    void tapped();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void finished(QNetworkReply *reply);
+    // What a decoded picture must cover; empty for a view without a size.
+    QSize decodeBound() const;
 
     QUrl url_;
     QPixmap placeholder_;
     QPixmap image_;
     ContentMode mode_ = ContentMode::AspectFill;
     QPointer<QNetworkReply> reply_;
+    bool tapEnabled_ = false;
+    bool pressed_ = false;
 };
 
 } // namespace platform

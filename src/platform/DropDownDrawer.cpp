@@ -1,8 +1,9 @@
 #include "platform/DropDownDrawer.h"
 
+#include "platform/SlideOver.h"
 #include "platform/Images.h"
 
-#include <QMouseEvent>
+#include <QEvent>
 #include <QPainter>
 
 namespace platform {
@@ -43,36 +44,12 @@ private:
     QPixmap icon_;
 };
 
-// The dimmed mask; a press and release on it is a tap.
-class Mask : public QWidget {
-public:
-    Mask(QWidget *parent, std::function<void()> tapped) : QWidget(parent), tapped_(std::move(tapped)) {}
-    qreal alpha = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, qRound(255 * alpha)));
-    }
-    void mousePressEvent(QMouseEvent *e) override { pressed_ = e->button() == Qt::LeftButton; }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        const bool tap = pressed_ && rect().contains(e->position().toPoint());
-        pressed_ = false;
-        if (tap)
-            tapped_();
-    }
-
-private:
-    std::function<void()> tapped_;
-    bool pressed_ = false;
-};
 } // namespace
 
 DropDownDrawer::DropDownDrawer(const QList<Item> &items, QWidget *parentView)
     : QWidget(parentView), animationMs_(defaultAnimationMs)
 {
-    mask_ = new Mask(this, [this] {
+    mask_ = new DimmingMask(this, [this] {
         closeThen([this] {
             if (delegate_)
                 delegate_->dropDownDrawerDidTapMask(this);
@@ -90,11 +67,7 @@ DropDownDrawer::DropDownDrawer(const QList<Item> &items, QWidget *parentView)
         });
         buttons_.append(row);
     }
-    connect(&animation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { apply(v.toReal()); });
-    connect(&animation_, &QVariantAnimation::finished, this, [this] {
-        apply(animation_.endValue().toReal());
-    });
+    progress_ = new SlideProgress(this, [this](qreal p) { apply(p); });
     parentView->installEventFilter(this);
     setGeometry(parentView->rect());
     apply(0);
@@ -109,7 +82,7 @@ void DropDownDrawer::open()
     setGeometry(parentWidget()->rect());
     raise();
     show();
-    animateTo(1);
+    progress_->animateTo(1, animationMs_);
 }
 
 void DropDownDrawer::close()
@@ -131,32 +104,17 @@ void DropDownDrawer::closeThen(std::function<void()> report)
         return;
     open_ = false;
     afterClose_ = std::move(report);
-    animateTo(0);
-}
-
-void DropDownDrawer::animateTo(qreal end)
-{
-    animation_.stop();
-    if (animationMs_ <= 0) {
-        apply(end);
-        return;
-    }
-    animation_.setStartValue(progress_);
-    animation_.setEndValue(end);
-    animation_.setDuration(qMax(1, qRound(animationMs_ * qAbs(end - progress_))));
-    animation_.start();
+    progress_->animateTo(0, animationMs_);
 }
 
 void DropDownDrawer::apply(qreal progress)
 {
-    progress_ = progress;
     const int panelHeight = buttons_.size() * kRowHeight;
     panel_->setGeometry(0, qRound(-panelHeight * (1 - progress)), width(), panelHeight);
     for (QAbstractButton *row : std::as_const(buttons_))
         row->resize(width(), kRowHeight);
     mask_->setGeometry(rect());
-    static_cast<Mask *>(mask_)->alpha = kMaskAlpha * progress;
-    mask_->update();
+    static_cast<DimmingMask *>(mask_)->setAlpha(kMaskAlpha * progress);
     if (progress <= 0 && !open_) {
         hide();
         if (afterClose_) {
@@ -171,7 +129,7 @@ bool DropDownDrawer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
-        apply(progress_);
+        apply(progress_->value());
     }
     return QWidget::eventFilter(watched, event);
 }

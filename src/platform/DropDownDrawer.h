@@ -3,13 +3,13 @@
 #include <QAbstractButton>
 #include <QList>
 #include <QString>
-#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 
 namespace platform {
 
 class DropDownDrawer;
+class SlideProgress;
 
 class DropDownDrawerDelegate {
 public:
@@ -53,15 +53,13 @@ protected:
 
 private:
     void closeThen(std::function<void()> report);
-    void animateTo(qreal end);
     void apply(qreal progress);
 
     DropDownDrawerDelegate *delegate_ = nullptr;
     QWidget *mask_;
     QWidget *panel_;
     QList<QAbstractButton *> buttons_;
-    QVariantAnimation animation_;
-    qreal progress_ = 0;
+    SlideProgress *progress_;
     bool open_ = false;
     int animationMs_;
     std::function<void()> afterClose_;

@@ -56,14 +56,23 @@ std::optional<QJsonValue> JsonReader::parse(const QString &text)
 
 std::optional<QJsonValue> JsonReader::parse(const QByteArray &utf8)
 {
+    QString error;
+    std::optional<QJsonValue> value = parseQuietly(utf8, &error);
+    if (!value)
+        log(error);
+    return value;
+}
+
+std::optional<QJsonValue> JsonReader::parseQuietly(const QByteArray &utf8, QString *errorLine)
+{
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError) {
-        log(QStringLiteral("JsonReader: %1 at offset %2").arg(error.errorString()).arg(error.offset));
+        *errorLine = QStringLiteral("JsonReader: %1 at offset %2").arg(error.errorString()).arg(error.offset);
         return std::nullopt;
     }
     if (nestingDepth(utf8) > maxDepth) {
-        log(QStringLiteral("JsonReader: nesting deeper than %1").arg(maxDepth));
+        *errorLine = QStringLiteral("JsonReader: nesting deeper than %1").arg(maxDepth);
         return std::nullopt;
     }
     if (doc.isObject())

@@ -16,6 +16,9 @@ struct JsonReader {
     // JSON or nests deeper than maxDepth arrays/objects.
     static std::optional<QJsonValue> parse(const QString &text);
     static std::optional<QJsonValue> parse(const QByteArray &utf8);
+    // The same without the log line: safe on any thread. `error` gets the
+    // line parse() would log.
+    static std::optional<QJsonValue> parseQuietly(const QByteArray &utf8, QString *error);
 
     // A value as text: strings as they are, whole numbers as decimal text
     // (1203 -> "1203"), other numbers in their shortest form (12.5 -> "12.5"),

@@ -244,7 +244,10 @@ void TableView::layoutRows()
         for (auto it = visible_.cbegin(); it != visible_.cend(); ++it) {
             TableViewCell *cell = it.value();
             cell->separator_ = separator;
-            cell->setGeometry(rectForRow(it.key()));
+            QRect frame = rectForRow(it.key());
+            if (!cell->clipsToBounds())
+                frame.setHeight(qMax(frame.height(), cell->contentView()->childrenRect().bottom() + 1));
+            cell->setGeometry(frame);
             cell->show();
         }
         for (int r : appeared) {

@@ -27,6 +27,11 @@ public:
     SelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(SelectionStyle style) { selectionStyle_ = style; }
 
+    // Off: views that the cell holds below its row stay visible (they lie
+    // over the space after the last row); on by default.
+    bool clipsToBounds() const { return clipsToBounds_; }
+    void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+
     // Called when the table hands the cell out again from its reuse pool.
     virtual void prepareForReuse() {}
 
@@ -47,6 +52,7 @@ private:
     int row_ = -1;
     bool pressed_ = false;
     bool highlighted_ = false;
+    bool clipsToBounds_ = true;
     QColor separator_; // invalid: no line
 };
 

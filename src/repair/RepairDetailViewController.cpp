@@ -1,6 +1,577 @@
 #include "repair/RepairDetailViewController.h"
 
+#include "net/Endpoints.h"
+#include "net/ReplyLog.h"
+#include "platform/ActionSheetListPicker.h"
+#include "platform/AlertView.h"
+#include "platform/Device.h"
+#include "platform/ImageBarButton.h"
+#include "platform/ImageStripView.h"
+#include "platform/Images.h"
+#include "platform/JsonReader.h"
+#include "platform/NavigationController.h"
+#include "platform/StretchableImageView.h"
+#include "platform/TabBarController.h"
+#include "platform/Toast.h"
+#include "platform/View.h"
+#include "repair/ReFixAcceptViewController.h"
+#include "repair/RepairDetailCard.h"
+#include "repair/RepairFormRecord.h"
+#include "repair/UpdateAffirmViewController.h"
+#include "ui/AppDelegate.h"
+#include "ui/Looks.h"
+
+#include <QMouseEvent>
+
+using namespace platform;
+
+namespace {
+const QColor kCardText = rgb(66, 66, 66);
+const QColor kTimeText = rgb(99, 99, 99);
+const QColor kDescriptionText = rgb(69, 69, 69);
+const QColor kAccentLine = rgb(32, 184, 173);
+const QColor kLine = rgb(216, 216, 216);
+const QColor kDescriptionBox = rgb(243, 243, 243);
+const QColor kSheetButton = rgb(166, 166, 166);
+
+const looks::TextStyle kItemStyle{16, true, looks::orangeText()};
+const looks::TextStyle kCardStyle{13, false, kCardText};
+const looks::TextStyle kTimeStyle{12, false, kTimeText};
+const looks::TextStyle kBadgeStyle{9, false, Qt::white, Qt::AlignCenter};
+const looks::TextStyle kNoPictureStyle{12, false, kDescriptionText, Qt::AlignCenter};
+
+// A thumbnail on a 4-inch screen and on the others: step and side.
+constexpr int kThumbStepTall = 80, kThumbSideTall = 75;
+constexpr int kThumbStepShort = 55, kThumbSideShort = 50;
+
+const QString kStatus = QStringLiteral("status");
+
+// A label that reports a tap (press and release inside it).
+class TapLabel : public QLabel {
+public:
+    TapLabel(QWidget *parent, std::function<void()> tapped) : QLabel(parent), tapped_(std::move(tapped)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { pressed_ = e->button() == Qt::LeftButton; }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        const bool tap = pressed_ && rect().contains(e->position().toPoint());
+        pressed_ = false;
+        if (tap && tapped_)
+            tapped_();
+    }
+
+private:
+    std::function<void()> tapped_;
+    bool pressed_ = false;
+};
+
+QWidget *filledBox(QWidget *parent, const QRect &frame, const QColor &colour)
+{
+    auto *box = new QWidget(parent);
+    box->setGeometry(frame);
+    setBackgroundColor(box, colour);
+    return box;
+}
+
+ActionSheetStyle sheetStyle()
+{
+    ActionSheetStyle style;
+    style.buttonBackground = style.destructiveBackground = style.cancelBackground = kSheetButton;
+    style.buttonText = style.destructiveText = style.cancelText = Qt::white;
+    style.titleFont = looks::systemFont(16);
+    style.pressedAlpha = 0.8;
+    return style;
+}
+} // namespace
+
 RepairDetailViewController::RepairDetailViewController()
 {
     setTitle(QStringLiteral("报修单详情"));
+}
+
+// The sheets lie over the navigation stack's view, not ours, and report to us.
+RepairDetailViewController::~RepairDetailViewController()
+{
+    delete actionSheet.data();
+    delete workActionSheet.data();
+}
+
+// ---- views
+
+void RepairDetailViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    setPatternBackground(view(), Images::skin(QStringLiteral("%@_list_bg")));
+    if (NavigationController *nav = navigationController()) {
+        nav->setNavigationBarHidden(false);
+        if (Device::current().isSystem7OrLater()) {
+            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
+            nav->navigationBar()->setTitleColor(Qt::white);
+        } else {
+            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
+        }
+    }
+    auto *back = new ImageBarButton(QStringLiteral("title_back"));
+    connect(back, &QAbstractButton::clicked, this, &RepairDetailViewController::cancel);
+    navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
+    updateNavigationItem();
+    requestDorRepairFormDetail();
+}
+
+void RepairDetailViewController::viewWillAppear(bool)
+{
+    if (backUp_)
+        requestDorRepairFormDetail();
+}
+
+void RepairDetailViewController::refreshView()
+{
+    buildCard();
+    chooseActionButton();
+}
+
+void RepairDetailViewController::chooseActionButton()
+{
+    navigationItem().rightItems.clear();
+    delete actionButton.data();
+    const RepairDetailCard::Action action =
+        RepairDetailCard::actionButton(actionShow, repairType, isRepairmanMode(), repairGroup);
+    if (action != RepairDetailCard::Action::None) {
+        auto *button = new ImageBarButton(QStringLiteral("title_xz"));
+        button->setObjectName(QStringLiteral("actionButton"));
+        if (action == RepairDetailCard::Action::Reporter)
+            connect(button, &QAbstractButton::clicked, this, &RepairDetailViewController::actionButtonClick);
+        else
+            connect(button, &QAbstractButton::clicked, this, &RepairDetailViewController::workActionButtonClick);
+        actionButton = button;
+        navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(button)};
+    }
+    updateNavigationItem();
+}
+
+// Lays the card out anew for the current group: the time lines, and all
+// below them, move with it.
+void RepairDetailViewController::buildCard()
+{
+    delete card.data();
+    const bool tall = Device::current().isFourInch();
+    card = new StretchableImageView(view());
+    card->setObjectName(QStringLiteral("card"));
+    card->setGeometry(22, 16, 276, tall ? 472 : 384);
+    card->setImage(Images::skin(RepairForm::listBackgroundImage(imageIndex.toInt())), QMargins(10, 10, 10, 10));
+    QWidget *c = card;
+
+    itemLabel = looks::plainLabel(c, QRect(10, 13, 256, 16), QString(), kItemStyle);
+    statusImageView = new QLabel(c);
+    statusImageView->setGeometry(239, 0, 29, 43);
+    statusImageView->setScaledContents(true);
+    looks::imageLabel(c, QRect(15, 43, 15, 15), QStringLiteral("icon_4"));
+    roomNameLabel = looks::plainLabel(c, QRect(40, 43, 232, 15), QString(), kCardStyle);
+    looks::imageLabel(c, QRect(15, 70, 15, 15), QStringLiteral("icon_5"));
+    noLabel = looks::plainLabel(c, QRect(40, 70, 232, 15), QString(), kCardStyle);
+    filledBox(c, QRect(10, 97, 256, 1), kAccentLine);
+    looks::imageLabel(c, QRect(15, 109, 15, 15),
+                      isRepairmanMode() ? QStringLiteral("icon_6") : QStringLiteral("icon_13"));
+    manNameLabel = looks::plainLabel(c, QRect(40, 109, 70, 15), QString(), kCardStyle);
+    filledBox(c, QRect(10, 135, 256, 1), kLine);
+
+    looks::imageLabel(c, QRect(15, 147, 15, 15), QStringLiteral("icon_7"));
+    const int lines = RepairDetailCard::timeLineCount(repairGroup);
+    const QString captions[3] = {QStringLiteral("报修时间"), QStringLiteral("受理时间"), QStringLiteral("完成时间")};
+    QPointer<QLabel> *values[3] = {&startTimeLabel, &acceptTimeLabel, &endTimeLabel};
+    for (int i = 0; i < 3; ++i) {
+        if (i >= lines) {
+            *values[i] = nullptr;
+            continue;
+        }
+        const int top = 147 + 27 * i;
+        looks::plainLabel(c, QRect(40, top, 60, 15), captions[i], kCardStyle);
+        *values[i] = looks::plainLabel(c, QRect(105, top, 161, 15), QString(), kTimeStyle);
+    }
+
+    const int y = RepairDetailCard::feedbackTop(repairGroup);
+    filledBox(c, QRect(10, y - 12, 256, 1), kLine);
+    feedBackLabel = looks::plainLabel(c, QRect(15, y, 15, 15), QString(), kBadgeStyle);
+    feedBackLabel->setAutoFillBackground(true);
+    setPatternBackground(feedBackLabel, Images::named(QStringLiteral("icon_8")));
+    auto *caption = new TapLabel(c, [this] { feedBackButtonClick(); });
+    caption->setTextFormat(Qt::PlainText);
+    caption->setGeometry(40, y, 206, 15);
+    caption->setFont(kCardStyle.font());
+    looks::setTextColour(caption, kCardStyle.colour);
+    caption->setText(QStringLiteral("反馈信息"));
+    feedBackCaption = caption;
+    auto *arrow = new ImageBarButton(Images::skinned(QStringLiteral("%@_icon_12")), QString(), c);
+    arrow->setGeometry(246, y, 15, 15);
+    connect(arrow, &QAbstractButton::clicked, this, &RepairDetailViewController::feedBackButtonClick);
+    feedBackArrow = arrow;
+
+    QWidget *box = filledBox(c, QRect(10, y + 26, 256, tall ? 164 : 114), kDescriptionBox);
+    looks::imageLabel(box, QRect(5, 5, 15, 15), QStringLiteral("icon_9"));
+    detailTextView = new QPlainTextEdit(box);
+    detailTextView->setGeometry(22, 10, 222, 30);
+    detailTextView->setReadOnly(true);
+    detailTextView->setFrameShape(QFrame::NoFrame);
+    detailTextView->setFont(looks::systemFont(12));
+    detailTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailTextView->document()->setDocumentMargin(0);
+    detailTextView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: rgb(69, 69, 69); }"));
+    picLabel = looks::plainLabel(box, tall ? QRect(22, 53, 212, 85) : QRect(22, 53, 212, 25),
+                                 QStringLiteral("无照片信息"), kNoPictureStyle);
+    imageScrollView = new ImageStripView(box);
+    imageScrollView->setGeometry(tall ? QRect(22, 53, 212, 85) : QRect(22, 45, 212, 60));
+    imageScrollView->hide();
+    connect(imageScrollView, &ImageStripView::imageTapped, this, &RepairDetailViewController::handleSingleTap);
+    looks::imageLabel(box, tall ? QRect(236, 144, 15, 15) : QRect(236, 91, 15, 15), QStringLiteral("icon_10"));
+    card->show();
+}
+
+void RepairDetailViewController::fillCard()
+{
+    const QJsonObject &r = repairDetailDic;
+    const auto field = [&r](const char *key) { return RepairForm::text(r, QLatin1String(key)); };
+    itemLabel->setText(RepairForm::title(r));
+    const QString label = RepairForm::labelImage(repairStatus);
+    statusImageView->setPixmap(label.isEmpty() ? QPixmap() : Images::named(label));
+    statusImageView->setProperty("imageName", label);
+    roomNameLabel->setText(field("roomName"));
+    noLabel->setText(field("repairNum"));
+    manNameLabel->setText(isRepairmanMode() ? field("userName") : field("repairmanName"));
+    if (startTimeLabel)
+        startTimeLabel->setText(field("startTime"));
+    if (acceptTimeLabel)
+        acceptTimeLabel->setText(field("acceptTime"));
+    if (endTimeLabel)
+        endTimeLabel->setText(field("endTime"));
+    feedBackLabel->setText(QString::number(RepairForm::count(r, QStringLiteral("feedbackCount"))));
+    detailTextView->setPlainText(field("detail"));
+}
+
+// ---- requests
+
+void RepairDetailViewController::requestDorRepairFormDetail()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求报修单详情"));
+    requests_.post(net::Tag::OrderDetail, {{QStringLiteral("repairFormId"), repairFormId}},
+                   [this](const net::Reply &reply) {
+                       if (!reply.data().isObject()) {
+                           showToast(QStringLiteral("获取报修单详情失败"));
+                           return;
+                       }
+                       recivedDorRepairFormDetail(reply.dataObject());
+                   });
+}
+
+void RepairDetailViewController::requestRepairPicture()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求报修单图片"));
+    requests_.post(net::Tag::OrderPictures, {{QStringLiteral("formId"), repairFormId}},
+                   [this](const net::Reply &reply) {
+                       if (reply.dataList().isEmpty()) {
+                           showToast(QStringLiteral("获取报修单图片失败"));
+                           return;
+                       }
+                       recivedRepairPicture(reply.dataList());
+                   });
+}
+
+void RepairDetailViewController::requestRepairManList()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求维修工列表"));
+    ui::RequestOptions options;
+    options.overlayOver = view();
+    options.overlayText = looks::kLoadingText;
+    requests_.post(
+        net::Tag::AllRepairmen, {},
+        [this](const net::Reply &reply) {
+            if (!reply.data().isArray()) {
+                showToast(QStringLiteral("获取维修工列表失败"));
+                return;
+            }
+            recivedRepairManList(reply.dataList());
+        },
+        options);
+}
+
+void RepairDetailViewController::requestDispatchingForm()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求派工"));
+    const QJsonObject man = manDataArray.at(manSelectedIndex).toObject();
+    requests_.post(net::Tag::Dispatch,
+                   {{QStringLiteral("formType"), repairType},
+                    {QStringLiteral("repairFormId"), repairFormId},
+                    {QStringLiteral("repairManId"), RepairForm::text(man, QStringLiteral("userId"))}},
+                   [this](const net::Reply &reply) {
+                       if (!reply.success()) {
+                           showToast(QStringLiteral("派工失败"));
+                           return;
+                       }
+                       recivedDispatchingForm();
+                   });
+}
+
+void RepairDetailViewController::requestRefix()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求报修单催办"));
+    requests_.post(net::Tag::Urge,
+                   {{QStringLiteral("repairManId"), repairManId},
+                    {QStringLiteral("repairFormId"), repairFormId},
+                    {QStringLiteral("formType"), RepairForm::kDormitory}},
+                   [this](const net::Reply &reply) {
+                       if (!reply.success()) {
+                           showToast(QStringLiteral("催办失败"));
+                           return;
+                       }
+                       recivedRefix();
+                   });
+}
+
+void RepairDetailViewController::requestUpdateRead()
+{
+    readMark_.post(
+        requests_, indexMessageId, [] { net::logStep("requestUpdateRead", __LINE__, QStringLiteral("请求消息已读")); },
+        [this] { recivedUpdateRead(); });
+}
+
+// ---- replies
+
+void RepairDetailViewController::recivedDorRepairFormDetail(const QJsonObject &record)
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("处理报修单详情"));
+    repairDetailDic = record;
+    const QString status = RepairForm::text(record, kStatus);
+    const RepairDetailCard::Facts facts = RepairDetailCard::fromReply(status, repairGroup, isRepairmanMode());
+    repairGroup = facts.group;
+    actionShow = facts.actionShow;
+    repairType = RepairForm::text(record, QStringLiteral("formType"));
+    repairStatus = status;
+    refreshView();
+    fillCard();
+    if (RepairForm::count(record, QStringLiteral("pictureCount")) > 0)
+        requestRepairPicture();
+    if (isFromIndex())
+        requestUpdateRead();
+}
+
+void RepairDetailViewController::recivedRepairPicture(const QJsonArray &pictures)
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("处理报修单图片"));
+    imageArray = pictures;
+    if (!imageScrollView)
+        return;
+    picLabel->hide();
+    imageScrollView->clear();
+    imageScrollView->show();
+    const bool tall = Device::current().isFourInch();
+    const int step = tall ? kThumbStepTall : kThumbStepShort;
+    const int side = tall ? kThumbSideTall : kThumbSideShort;
+    const int n = RepairDetailCard::thumbnailCount(RepairForm::count(repairDetailDic, QStringLiteral("pictureCount")),
+                                                   int(pictures.size()));
+    for (int i = 0; i < n; ++i) {
+        const QString url = JsonReader::text(pictures.at(i).toObject().value(QLatin1String("url")));
+        imageScrollView->addImage(QRect(step * i, 0, side, side), QUrl(url), kFirstThumbnailTag + i);
+    }
+    imageScrollView->setContentSize(QSize(n * step, imageScrollView->height()));
+}
+
+void RepairDetailViewController::recivedRepairManList(const QJsonArray &repairmen)
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("处理维修工列表"));
+    manDataArray = repairmen;
+    manNameArray.clear();
+    for (const QJsonValue &man : repairmen)
+        manNameArray << RepairForm::text(man.toObject(), QStringLiteral("repairManName"));
+    // A dispatch needs a repairman of this list: none to offer, or the row
+    // chosen last lies past the end of a shorter list.
+    if (manNameArray.isEmpty()) {
+        showToast(QStringLiteral("暂无可派工的维修人员"));
+        return;
+    }
+    manSelectedIndex = qBound(0, manSelectedIndex, int(manNameArray.size()) - 1);
+    ActionSheetListPicker::show(
+        QStringLiteral("派工"), manNameArray, manSelectedIndex, view(),
+        whileAlive([](RepairDetailViewController &detail, int index, const QString &) { detail.manWasSelected(index); }));
+}
+
+void RepairDetailViewController::recivedDispatchingForm()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("处理派工成功"));
+    goBackView(QStringLiteral("派工成功"));
+}
+
+void RepairDetailViewController::recivedRefix()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("处理返修成功"));
+    goBackView(QStringLiteral("催办成功"));
+}
+
+void RepairDetailViewController::recivedUpdateRead()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("处理已读成功"));
+    ui::markForRefresh(indexViewController);
+}
+
+// ---- actions
+
+void RepairDetailViewController::cancel()
+{
+    if (TabBarController *tabs = tabBarController())
+        tabs->hidesTabBar(false, true);
+    if (backUp_) {
+        if (!isFromIndex())
+            ui::markForRefresh(studentRepairViewController);
+        backUp_ = false;
+    }
+    NavigationController *nav = navigationController();
+    if (nav && nav->topViewController() == this)
+        nav->popViewControllerAnimated(true);
+}
+
+void RepairDetailViewController::actionButtonClick()
+{
+    delete actionSheet.data();
+    actionSheet = new CustomActionSheet(QString(), QStringLiteral("取消"), QStringLiteral("确认验收"),
+                                        {QStringLiteral("申请返修")}, sheetStyle());
+    actionSheet->setDelegate(this);
+    NavigationController *nav = navigationController();
+    actionSheet->showInView(nav ? nav->view() : view());
+}
+
+void RepairDetailViewController::workActionButtonClick()
+{
+    delete workActionSheet.data();
+    workActionSheet = new CustomActionSheet(QString(), QStringLiteral("取消"), QStringLiteral("派工"),
+                                            {QStringLiteral("催单")}, sheetStyle());
+    workActionSheet->setDelegate(this);
+    NavigationController *nav = navigationController();
+    workActionSheet->showInView(nav ? nav->view() : view());
+}
+
+void RepairDetailViewController::actionSheetClickedButtonAtIndex(CustomActionSheet *sheet, int index)
+{
+    platform::log(QStringLiteral("Button at index: %1 clicked\nIt's title is '%2'")
+                      .arg(index)
+                      .arg(sheet->buttonTitleAtIndex(index)));
+    if (actionShow) {
+        if (index == 0)
+            openAcceptance();
+        else if (index == 1)
+            openRefix();
+    } else if (actionShowWork) {
+        if (index == 0) {
+            requestRepairManList();
+        } else if (index == 1) {
+            AlertView *alert = AlertView::show(
+                QStringLiteral("催办"), QStringLiteral("是否对该维修单进行催办操作"),
+                {QStringLiteral("确定"), QStringLiteral("取消")},
+                whileAlive([](RepairDetailViewController &detail, int pressed) {
+                    detail.alertViewClickedButtonAtIndex(kUrgeAlertTag, pressed);
+                }));
+            setViewTag(alert, kUrgeAlertTag);
+        }
+    }
+}
+
+// Only the confirm button urges: closing the alert in any other way sends
+// nothing.
+void RepairDetailViewController::alertViewClickedButtonAtIndex(int tag, int index)
+{
+    if (tag == kUrgeAlertTag && index == 0)
+        reFixClick();
+}
+
+void RepairDetailViewController::reFixClick()
+{
+    requestRefix();
+}
+
+void RepairDetailViewController::manWasSelected(int index)
+{
+    if (index < 0 || index >= manDataArray.size())
+        return;
+    manSelectedIndex = index;
+    requestDispatchingForm();
+}
+
+void RepairDetailViewController::handleSingleTap(int tag)
+{
+    bigImages.clear();
+    for (const QJsonValue &entry : std::as_const(imageArray))
+        bigImages.append(Photo{QUrl(JsonReader::text(entry.toObject().value(QLatin1String("url"))))});
+    auto browser = std::make_shared<PhotoBrowser>(sharedAs<PhotoBrowserDataSource>());
+    browser->setDisplayActionButton(true);
+    browser->setInitialPageIndex(tag - kFirstThumbnailTag);
+    browser->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(browser, true);
+}
+
+int RepairDetailViewController::numberOfPhotosInPhotoBrowser(PhotoBrowser *)
+{
+    return int(bigImages.size());
+}
+
+std::optional<Photo> RepairDetailViewController::photoAtIndex(PhotoBrowser *, int index)
+{
+    if (index < 0 || index >= bigImages.size())
+        return std::nullopt;
+    return bigImages.at(index);
+}
+
+// The feedback thread of the order opens here.
+void RepairDetailViewController::feedBackButtonClick() {}
+
+// Both screens hold the detail: they leave together with it and read it
+// after it has left the stack.
+void RepairDetailViewController::openAcceptance()
+{
+    auto affirm = std::make_shared<UpdateAffirmViewController>();
+    affirm->repairFormId = repairFormId;
+    affirm->repairType = repairType;
+    affirm->status = repairStatus;
+    affirm->repairDetailViewController = sharedAs<RepairDetailViewController>();
+    affirm->opener = studentRepairViewController;
+    affirm->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(affirm, true);
+}
+
+void RepairDetailViewController::openRefix()
+{
+    auto refix = std::make_shared<ReFixAcceptViewController>();
+    refix->repairFormId = repairFormId;
+    refix->repairType = repairType;
+    refix->repairDetailViewController = sharedAs<RepairDetailViewController>();
+    refix->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(refix, true);
+}
+
+// Shows the result on the opener and leaves; a reply that comes after the
+// detail has left its stack changes nothing.
+void RepairDetailViewController::goBackView(const QString &text)
+{
+    NavigationController *nav = navigationController();
+    if (!nav || !nav->contains(this))
+        return;
+    if (QWidget *opener = openerView())
+        Toast::show(opener, text);
+    const QList<ViewControllerPtr> stack = nav->viewControllers();
+    const int at = int(stack.indexOf(shared_from_this()));
+    if (at > 0)
+        nav->popToViewController(stack.at(at - 1).get(), true);
+}
+
+QWidget *RepairDetailViewController::openerView() const
+{
+    const auto opener = std::dynamic_pointer_cast<ViewController>(studentRepairViewController.lock());
+    return opener && opener->isViewLoaded() ? opener->view() : nullptr;
+}
+
+void RepairDetailViewController::showToast(const QString &text)
+{
+    if (isViewLoaded())
+        Toast::show(view(), text);
 }

@@ -9,11 +9,12 @@
 #include "platform/NavigationController.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
-#include "platform/ViewControllerFactory.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/RepairFormRecord.h"
 #include "repair/RepairListRows.h"
+#include "repair/StudentRepairFormNewViewController.h"
 #include "ui/AppDelegate.h"
+#include "ui/ListLooks.h"
 #include "ui/Looks.h"
 
 using namespace platform;
@@ -76,15 +77,7 @@ void StudentRepairViewController::viewDidLoad()
     }
 
     const Device &device = Device::current();
-    if (NavigationController *nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        if (device.isSystem7OrLater()) {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
-            nav->navigationBar()->setTitleColor(Qt::white);
-        } else {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
-        }
-    }
+    looks::showSkinNavigationBar(navigationController());
 
     if (isRepairmanMode()) {
         auto *back = new ImageBarButton(QStringLiteral("title_back"));
@@ -106,20 +99,7 @@ void StudentRepairViewController::viewDidLoad()
 
     const int H = device.screenHeight - 20 - 43;
 
-    segmentedControl = new SegmentedControl(v);
-    segmentedControl->setGeometry(0, 0, 320, 43);
-    QList<QPixmap> normal, selected;
-    for (const char *part : {"l", "m", "r"}) {
-        normal << Images::skin(QStringLiteral("%@_nav_%1").arg(QLatin1String(part)));
-        selected << Images::skin(QStringLiteral("%@_nav_%1_foc").arg(QLatin1String(part)));
-    }
-    segmentedControl->setImages(normal, selected);
-    segmentedControl->setBackgroundColor(looks::segmentBackground());
-    segmentedControl->setSelectionIndicatorHeight(0);
-    segmentedControl->setSelectionIndicatorColor(Qt::transparent);
-    segmentedControl->setSelectionStyle(SegmentedControl::SelectionStyle::Box);
-    segmentedControl->setSelectionLocation(SegmentedControl::SelectionLocation::Top);
-    segmentedControl->setSelectedSegmentIndex(0);
+    segmentedControl = looks::pageSegments(v, {QStringLiteral("l"), QStringLiteral("m"), QStringLiteral("r")});
     segmentedControl->setIndexChangeHandler([this, H](int index) {
         scrollView->scrollRectToVisible(QRect(320 * index, 0, 320, H), true);
     });
@@ -148,16 +128,7 @@ void StudentRepairViewController::viewDidLoad()
         group.table->setDataSource(this);
         group.table->setDelegate(this);
 
-        group.control = new PullToRefreshControl(group.table);
-        setViewTag(group.control, kFirstControlTag + g);
-        group.control->setUpperInset(0);
-        group.control->setFadesOnReturn(true);
-        group.control->setBodyColor(Qt::black);
-        group.control->setSkinColor(Qt::white);
-        group.control->setLineWidth(1.0);
-        group.control->setShadowBlur(4.0);
-        group.control->setShadowColor(Qt::black);
-        group.control->setDelegate(this);
+        group.control = looks::listRefreshControl(group.table, kFirstControlTag + g, this);
         group.table->reloadData();
     }
     noGetTableView = groups_[0].table;
@@ -406,12 +377,10 @@ void StudentRepairViewController::actionButtonClick()
         nav->pushViewController(form, true);
         return;
     }
-    ViewControllerPtr form = ViewControllerFactory::create(QStringLiteral("StudentRepairFormNewViewController"));
-    if (!form)
-        return;
+    auto form = std::make_shared<StudentRepairFormNewViewController>();
     const int kind = kindIndex(repairType_);
-    form->setProperty("selectIndex", kind == 2 ? 0 : kind == 3 ? 2 : 1);
-    form->setProperty("studentRepertViewController", QVariant::fromValue<QObject *>(this));
+    form->selectIndex = kind == 2 ? 0 : kind == 3 ? 2 : 1;
+    form->studentRepertViewController = sharedAs<ui::Refreshable>();
     form->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(form, true);
 }
@@ -444,7 +413,7 @@ void StudentRepairViewController::detailClicked(RepairListRows::OrderBox *box)
         && RepairForm::awaitsAcceptance(RepairForm::text(record, QStringLiteral("status"))))
         detail->actionShow = true;
     detail->imageIndex = QString::number(index);
-    detail->studentRepairViewController = shared_from_this();
+    detail->studentRepairViewController = sharedAs<ui::Refreshable>();
     if (isRepairmanMode())
         detail->repairManId = repairManId_;
     detail->setHidesBottomBarWhenPushed(true);

@@ -60,6 +60,14 @@ void TextField::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
 }
 
+void TextField::focusOutEvent(QFocusEvent *event)
+{
+    // Losing the window keeps the editing going.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit endEditing(this);
+    QLineEdit::focusOutEvent(event);
+}
+
 void TextField::paintEvent(QPaintEvent *event)
 {
     if (!background_.isNull()) {

@@ -23,9 +23,12 @@ public:
 signals:
     // The user began editing (the field took the focus).
     void beginEditing(TextField *field);
+    // Editing ended (the field gave up the focus).
+    void endEditing(TextField *field);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -76,6 +76,15 @@ private:
     // Starts the application as a new process would, keeping the device's
     // settings and credential store.
     void launch(const QVariantMap &options = {}) { session.launch(options); }
+    // The login's overlay over the window, while there is one (the screens
+    // opened after the login show their own).
+    ProgressOverlay *loginOverlay() const
+    {
+        for (ProgressOverlay *o : app->window->findChildren<ProgressOverlay *>())
+            if (o->labelText() == QStringLiteral("正在登录..."))
+                return o;
+        return nullptr;
+    }
     // Whether a logged line holds `part`: the request module logs every
     // post as it hands it to the HTTP client, the login each start of one.
     bool logged(const QString &part) const
@@ -266,7 +275,7 @@ private slots:
         auto *toast = login()->view()->findChild<Toast *>();
         QVERIFY(toast);
         QCOMPARE(toast->text(), QStringLiteral("登陆成功"));
-        QTRY_VERIFY(!app->window->findChild<ProgressOverlay *>());
+        QTRY_VERIFY(!loginOverlay());
         QCOMPARE(stuck->writes, 1);
         QVERIFY(!logged(QStringLiteral("s3cret")));
     }
@@ -357,7 +366,7 @@ private slots:
         QCOMPARE(app->loginUserModel->realName, QStringLiteral("张三"));
         QCOMPARE(app->modularArray.size(), 1);
         QVERIFY(app->permissionDictionary.contains(QStringLiteral("notice")));
-        QVERIFY(!app->window->findChild<ProgressOverlay *>());
+        QVERIFY(!loginOverlay());
     }
 
     void activityIndicatorRunsWithTheRequest()
@@ -476,7 +485,7 @@ private slots:
         typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
         QTRY_VERIFY(toastTexts().contains(QStringLiteral("获取数据失败")));
         QCOMPARE(top(), login().get());
-        QTRY_VERIFY(!app->window->findChild<ProgressOverlay *>());
+        QTRY_VERIFY(!loginOverlay());
     }
 
     void deadServerShowsConnectionAlert()
@@ -488,7 +497,7 @@ private slots:
         QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
         QCOMPARE(currentAlert()->message(), QStringLiteral("您所在地的网络信号微弱，Tavi无法连接到服务（＋﹏＋）"));
         QCOMPARE(currentAlert()->buttonTitles(), QStringList{QStringLiteral("确定")});
-        QTRY_VERIFY(!app->window->findChild<ProgressOverlay *>());
+        QTRY_VERIFY(!loginOverlay());
         QVERIFY(!Defaults::standard().contains(QStringLiteral("username")));
         QVERIFY(logLines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
     }

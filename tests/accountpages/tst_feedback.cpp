@@ -271,7 +271,9 @@ private slots:
         QCOMPARE(opens.size(), 3);
         for (const QList<QVariant> &open : opens)
             QCOMPARE(open.first().toUrl(), QUrl(QStringLiteral("tel:0000-0000000")));
-        QCOMPARE(server.requests().size(), 0);
+        // Nothing but the first page of the notice tab below the menu.
+        for (const testsupport::RecordedRequest &r : server.requests())
+            QCOMPARE(r.path, QStringLiteral("/notice/findNoticeList.action"));
     }
 };
 

@@ -342,6 +342,7 @@ private slots:
     void bindingModeReturnsQuietly()
     {
         server.setJson(kUpdatePhone, R"({"success":true})");
+        server.setJson(QStringLiteral("/notice/findNoticeList.action"), R"({"data":[]})"); // the tab's own list, quietly
         auto main = session.openMain({"notice"}, [] {
             auto user = testsupport::AppSession::defaultUser();
             user->phone = QString();

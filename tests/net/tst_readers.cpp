@@ -1,8 +1,10 @@
-// The JSON readers, the reply envelope, the endpoint table and md5Encrypt.
+// The JSON readers, the reply envelope, the endpoint table, md5Encrypt and
+// the gzip inflater.
 #include "net/Md5.h"
 #include "net/Reply.h"
 #include "net/URLUtil.h"
 #include "platform/Edition.h"
+#include "platform/Inflater.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
 
@@ -10,6 +12,8 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QtTest>
+
+#include <zlib.h>
 
 using platform::JsonReader;
 
@@ -19,6 +23,21 @@ namespace {
 QJsonValue valueIn(const char *objectText)
 {
     return JsonReader::parse(QByteArray(objectText))->toObject().value("v");
+}
+
+QByteArray gzipped(const QByteArray &data)
+{
+    z_stream zs{};
+    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&zs, uLong(data.size()))), '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return out;
 }
 
 QString nested(int depth)
@@ -38,6 +57,8 @@ private slots:
     void text();
     void integer_data();
     void integer();
+    void inflater_data();
+    void inflater();
     void boolean_data();
     void boolean();
     void reply_data();
@@ -232,6 +253,42 @@ void Readers::md5()
     QFETCH(QString, text);
     QFETCH(QString, digest);
     QCOMPARE(net::md5Encrypt(text), digest);
+}
+
+void Readers::inflater_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<int>("piece"); // bytes fed at a time
+    QTest::addColumn<QByteArray>("output"); // null: fails
+    const QByteArray text = QByteArray("报修灯管不亮 ").repeated(500);
+    const QByteArray gz = gzipped(text);
+    QTest::newRow("whole") << gz << qsizetype(1 << 20) << int(gz.size()) << text;
+    QTest::newRow("byte by byte") << gz << qsizetype(1 << 20) << 1 << text;
+    QTest::newRow("exactly the limit") << gz << qsizetype(text.size()) << 7 << text;
+    QTest::newRow("one byte past the limit") << gz << qsizetype(text.size() - 1) << 7 << QByteArray();
+    QTest::newRow("bytes after the end are ignored") << gz + "trailing" << qsizetype(1 << 20) << 64 << text;
+    QTest::newRow("cut short") << gz.left(gz.size() - 9) << qsizetype(1 << 20) << 64 << QByteArray();
+    QTest::newRow("not gzip") << QByteArray("plain text") << qsizetype(1 << 20) << 64 << QByteArray();
+    QTest::newRow("nothing at all: empty") << QByteArray() << qsizetype(1 << 20) << 1 << QByteArray("");
+}
+
+void Readers::inflater()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(qsizetype, limit);
+    QFETCH(int, piece);
+    QFETCH(QByteArray, output);
+    platform::Inflater inflater(limit);
+    QByteArray out;
+    bool ok = true;
+    for (qsizetype at = 0; ok && at < input.size(); at += piece)
+        ok = inflater.feed(input.constData() + at, std::min<qsizetype>(piece, input.size() - at), out);
+    QCOMPARE(ok && inflater.complete(), !output.isNull());
+    QVERIFY(out.size() <= limit);
+    if (!output.isNull())
+        QCOMPARE(out, output);
+    QCOMPARE(platform::gunzip(input, limit).has_value(), !output.isNull());
 }
 
 QTEST_GUILESS_MAIN(Readers)

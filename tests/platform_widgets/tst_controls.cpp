@@ -1,12 +1,15 @@
-// Alert, drop-down drawer, segmented control and asynchronous image view.
+// Alert, drop-down drawer, segmented control, asynchronous image view and text view.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "platform/AlertView.h"
 #include "platform/AsyncImageView.h"
 #include "platform/DropDownDrawer.h"
 #include "platform/Images.h"
 #include "platform/SegmentedControl.h"
+#include "platform/TextView.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -53,7 +56,8 @@ QImage twoColourImage()
     return image;
 }
 
-// Just enough HTTP: "/image" answers the two-colour PNG, "/text" a body that
+// Just enough HTTP: "/image" answers the two-colour PNG, "/large" the same
+// at 400 x 200, "/text" a body that
 // is no image, "/missing" 404, and "/hang" never answers.
 class TinyServer : public QObject {
 public:
@@ -89,6 +93,8 @@ private:
         QByteArray status = "200 OK", body;
         if (path == "/image")
             body = png(twoColourImage());
+        else if (path == "/large")
+            body = png(twoColourImage().scaled(400, 200));
         else if (path == "/text")
             body = "<html>no image here</html>";
         else
@@ -100,6 +106,21 @@ private:
 
     QTcpServer server_;
     QHash<QTcpSocket *, QByteArray> buffers_;
+};
+
+// Refuses the return key, as a form that closes its keyboard on return does.
+struct ReturnCloses : TextViewDelegate {
+    QStringList asked;
+    int changes = 0;
+    bool textViewShouldChangeText(TextView *view, const QString &replacement) override
+    {
+        asked << replacement;
+        if (replacement != QLatin1String("\n"))
+            return true;
+        view->resignFirstResponder();
+        return false;
+    }
+    void textViewDidChange(TextView *) override { ++changes; }
 };
 
 QColor pixel(QWidget *widget, int x, int y)
@@ -279,6 +300,58 @@ private slots:
         QCOMPARE(server.requests, 1);
     }
 
+    // A small view holds the picture only as large as it can show it, and
+    // such a copy does not stand in for the full picture.
+    void imageViewDecodesLargePicturesSmall()
+    {
+        AsyncImageView::clearCache();
+        TinyServer server;
+        AsyncImageView thumb;
+        thumb.resize(20, 20);
+        QSignalSpy loaded(&thumb, &AsyncImageView::imageLoaded);
+        thumb.setImageURL(server.url("/large"));
+        QTRY_COMPARE(loaded.size(), 1);
+        QCOMPARE(thumb.image().size(), QSize(80, 40)); // covers 40 x 40
+        QCOMPARE(pixel(&thumb, 5, 10), QColor(Qt::red));
+        QCOMPARE(pixel(&thumb, 15, 10), QColor(Qt::blue));
+
+        AsyncImageView same;
+        same.resize(10, 10);
+        same.setImageURL(server.url("/large"));
+        QCOMPARE(same.image().size(), QSize(80, 40)); // from the cache
+        AsyncImageView full;
+        QSignalSpy fullLoaded(&full, &AsyncImageView::imageLoaded);
+        full.setImageURL(server.url("/large"));
+        QTRY_COMPARE(fullLoaded.size(), 1);
+        QCOMPARE(full.image().size(), QSize(400, 200));
+        QCOMPARE(server.requests, 2);
+    }
+
+    // Only http and https are fetched: a URL from the server must not make
+    // the client read a local file or talk another protocol.
+    void imageViewRefusesOtherSchemes_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << "file:///etc/hostname";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/a.png";
+        QTest::newRow("qrc") << "qrc:/images/title_back.svg";
+        QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=";
+        QTest::newRow("no host") << "http:///image";
+    }
+
+    void imageViewRefusesOtherSchemes()
+    {
+        QFETCH(QString, url);
+        AsyncImageView view;
+        QSignalSpy loaded(&view, &AsyncImageView::imageLoaded);
+        QSignalSpy failed(&view, &AsyncImageView::loadFailed);
+        view.setImageURL(QUrl(url));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(loaded.size(), 0);
+        QVERIFY(!view.isLoading());
+        QVERIFY(view.image().isNull());
+    }
+
     void imageViewCancels()
     {
         TinyServer server;
@@ -300,6 +373,38 @@ private slots:
         QTRY_COMPARE(server.requests, 3);
         delete view;
         QTRY_COMPARE(server.closed, 3);
+    }
+
+    void textViewAsksBeforeEntering()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *view = new TextView(&window);
+        view->setGeometry(0, 0, 200, 100);
+        ReturnCloses delegate;
+        view->setDelegate(&delegate);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+
+        QTest::keyClicks(view, QStringLiteral("ab"));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->toPlainText(), QString("a"));
+        QCOMPARE(delegate.asked, (QStringList{"a", "b", "\n"}));
+        QCOMPARE(delegate.changes, 3);
+        QVERIFY(!view->hasFocus());
+
+        // Pasted markup arrives as its characters.
+        auto *data = new QMimeData;
+        data->setHtml(QStringLiteral("<b>x</b>"));
+        data->setText(QStringLiteral("<b>x</b>"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        view->moveCursor(QTextCursor::End);
+        view->paste();
+        QCOMPARE(view->toPlainText(), QString("a<b>x</b>"));
+        QCOMPARE(delegate.asked.last(), QString("<b>x</b>"));
     }
 };
 

@@ -19,9 +19,11 @@
 #include "platform/Window.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/RepairListRows.h"
+#include "repair/StudentRepairFormNewViewController.h"
 #include "repair/StudentRepairViewController.h"
 #include "account/PhoneFormViewController.h"
 #include "support/AppSession.h"
+#include "support/ListGestures.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/AppDelegate.h"
@@ -80,11 +82,6 @@ QByteArray one(const QJsonObject &fields)
         o.insert(it.key(), it.value());
     return QJsonDocument(QJsonObject{{"data", QJsonArray{o}}}).toJson(QJsonDocument::Compact);
 }
-
-// Stand-ins for the screens of other issues, opened by class name.
-class StubScreen : public ViewController {
-    Q_OBJECT
-};
 } // namespace
 
 class RepairListTest : public QObject {
@@ -132,39 +129,15 @@ private:
         QTRY_COMPARE(screen->scrollView->contentOffset().x(), 320.0 * (group - 1));
     }
 
-    // A finger drag in window coordinates.
-    void drag(QPoint from, QPoint to, int steps = 10)
-    {
-        QWindow *w = window->windowHandle();
-        QTest::mousePress(w, Qt::LeftButton, {}, from);
-        for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(w, from + (to - from) * i / steps, 20);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, to, 20);
-    }
+    void drag(QPoint from, QPoint to, int steps = 10) { testsupport::drag(window.get(), from, to, steps); }
 
-    // Drags up until the end of the list as it is now comes into view (a
-    // page that arrives meanwhile is not scrolled through).
     void scrollToEnd(int group)
     {
-        TableView *t = table(group);
         QTRY_VERIFY(!loading(group));
-        const QRect f = frameIn(t, window.get());
-        const qreal end = t->maximumOffset().y();
-        for (int i = 0; i < 30 && t->contentOffset().y() < end; ++i)
-            drag(QPoint(f.center().x(), f.bottom() - 20), QPoint(f.center().x(), f.top() + 20));
-        QVERIFY(t->contentOffset().y() >= end);
+        QVERIFY(testsupport::scrollToEnd(table(group), window.get()));
     }
 
-    // Drags down no further than the top, so that it never pulls.
-    void scrollToTop(int group)
-    {
-        TableView *t = table(group);
-        const QRect f = frameIn(t, window.get());
-        for (int i = 0; i < 60 && t->contentOffset().y() > t->minimumOffset().y(); ++i) {
-            const int length = int(qMin<qreal>(t->contentOffset().y() - t->minimumOffset().y(), f.height() - 40));
-            drag(QPoint(f.center().x(), f.top() + 20), QPoint(f.center().x(), f.top() + 20 + qMax(length, 12)));
-        }
-    }
+    void scrollToTop(int group) { testsupport::scrollToTop(table(group), window.get()); }
 
     // The loading overlay takes touches while it shows.
     bool loading(int group) const
@@ -176,9 +149,7 @@ private:
     void pull(int group)
     {
         QTRY_VERIFY(!loading(group));
-        scrollToTop(group);
-        const QRect f = frameIn(table(group), window.get());
-        drag(QPoint(160, f.top() + 10), QPoint(160, f.top() + 300), 15);
+        testsupport::pull(table(group), window.get());
     }
 
     // The order boxes on screen in a list, by index.
@@ -247,9 +218,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(session.prepare(server));
-        for (const char *name : {"StudentRepairFormNewViewController"})
-            if (!ViewControllerFactory::isRegistered(QLatin1String(name)))
-                ViewControllerFactory::registerType<StubScreen>(QLatin1String(name));
         connect(&server, &testsupport::TestServer::requestReceived, this,
                 [this](const testsupport::RecordedRequest &r) {
                     QList<ScriptedReply> &queue = script[r.path + '#' + r.field("group")];
@@ -555,6 +523,48 @@ private slots:
         QCOMPARE(table(group)->rectForRow(1).height(), 300);
     }
 
+    // Megabyte texts from the server: the title keeps above the first
+    // caption, a fact line keeps to its one line, both end in an ellipsis.
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("titleWidth");
+        QTest::newRow("not accepted, all kinds") << 0 << 1 << 130;
+        QTest::newRow("not accepted, dormitory: no place line") << 1 << 1 << 130;
+        QTest::newRow("in progress") << 0 << 2 << 95;
+    }
+    void longTextsAreCut()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, group);
+        QFETCH(int, titleWidth);
+        const QString huge = QString("报修 lamp ").repeated(100000);
+        const QString path = QList<QString>{kAll, kDormitory}[kind];
+        replyTo(path, QString::number(group),
+                one({{"itemName", huge}, {"roomName", huge}, {"repairmanName", huge}, {"startTime", huge}, {"acceptTime", huge}}));
+        open();
+        if (kind > 0)
+            chooseKind(kind);
+        showList(group);
+        QTRY_COMPARE(boxes(group).size(), 1);
+        OrderBox *box = boxes(group).first();
+        auto *title = box->findChild<QLabel *>("title");
+        QVERIFY(title->text().size() < 500);
+        QVERIFY(title->text().startsWith(QString("水电(报修")));
+        QVERIFY(title->text().endsWith(QChar(0x2026)));
+        QVERIFY(title->geometry().right() < 8 + titleWidth);
+        auto *firstCaption = box->findChild<QLabel *>(kind == 1 ? "captionB" : "captionA");
+        QVERIFY(title->geometry().bottom() < firstCaption->geometry().top());
+        for (const char *name : {"valueA", "valueB"}) {
+            auto *value = box->findChild<QLabel *>(name);
+            if (!value)
+                continue;
+            QVERIFY2(value->text().endsWith(QChar(0x2026)), name);
+            QVERIFY2(value->sizeHint().width() <= 130, name);
+        }
+    }
+
     void noBadgeOrIcon()
     {
         replyTo(kAll, "1", one({{"feedbackCount", "0"}, {"pictureCount", QJsonValue::Null}}));
@@ -601,7 +611,7 @@ private slots:
         QCOMPARE(detail->actionShow, actionShow);
         QCOMPARE(detail->actionShowWork, actionShowWork);
         QCOMPARE(detail->repairManId, repairman ? QString("2001") : QString());
-        QCOMPARE(detail->studentRepairViewController.get(), screen.get());
+        QCOMPARE(detail->studentRepairViewController.lock().get(), static_cast<ui::Refreshable *>(screen.get()));
         QVERIFY(detail->hidesBottomBarWhenPushed());
     }
 
@@ -682,10 +692,11 @@ private slots:
             QCOMPARE(form->viewFrom, QString("Login"));
             QVERIFY(!top->hidesBottomBarWhenPushed());
         } else {
-            QCOMPARE(QString(top->metaObject()->className()),
-                     QString(ViewControllerFactory::create(opened)->metaObject()->className()));
+            auto *form = qobject_cast<StudentRepairFormNewViewController *>(top);
+            QVERIFY(form);
             QFETCH(int, selectIndex);
-            QCOMPARE(top->property("selectIndex").toInt(), selectIndex);
+            QCOMPARE(form->selectIndex, selectIndex);
+            QCOMPARE(form->studentRepertViewController.lock().get(), static_cast<ui::Refreshable *>(screen.get()));
             QVERIFY(top->hidesBottomBarWhenPushed());
         }
     }

@@ -7,8 +7,10 @@
 
 #include "app/MainViewController.h"
 #include "app/Screens.h"
+#include "platform/ActionSheetListPicker.h"
 #include "platform/Application.h"
 #include "platform/CredentialStore.h"
+#include "platform/CustomActionSheet.h"
 #include "platform/Defaults.h"
 #include "platform/Device.h"
 #include "platform/DropDownDrawer.h"
@@ -55,6 +57,8 @@ inline void zeroDelays()
     platform::ScrollView::defaultDecelerationMs = 0;
     platform::DropDownDrawer::defaultAnimationMs = 0;
     platform::SegmentedControl::defaultAnimationMs = 0;
+    platform::CustomActionSheet::defaultAnimationMs = 0;
+    platform::ActionSheetListPicker::defaultAnimationMs = 0;
 }
 
 class AppSession {
@@ -81,7 +85,8 @@ public:
     }
 
     // A new device: its own settings file and keyring entry, the 4-inch
-    // screen on system 7.0, the application in front; the server forgets
+    // screen on system 7.0 (unless nextDevice() said otherwise), the
+    // application in front; the server forgets
     // what it was told and received.
     void begin()
     {
@@ -91,10 +96,19 @@ public:
         platform::Defaults::setFilePath(dir_.filePath(QStringLiteral("defaults-%1.ini").arg(run_)));
         platform::CredentialStore::standard().setService(
             QStringLiteral("tarvex-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(run_));
-        platform::Device::current().setKind(QStringLiteral("4"));
-        platform::Device::current().systemVersion = QStringLiteral("7.0");
+        platform::Device::current().setKind(nextKind_);
+        platform::Device::current().systemVersion = nextSystemVersion_;
+        nextKind_ = QStringLiteral("4");
+        nextSystemVersion_ = QStringLiteral("7.0");
         platform::Application::instance().setState(platform::Application::State::Active);
         platform::Application::instance().setBadgeNumber(0);
+    }
+
+    // The next new device only has this screen and system version.
+    void nextDevice(const QString &kind, const QString &systemVersion = QStringLiteral("7.0"))
+    {
+        nextKind_ = kind;
+        nextSystemVersion_ = systemVersion;
     }
 
     // Starts the application as a new process would on this device, keeping
@@ -134,7 +148,8 @@ public:
         platform::CredentialStore &credentials = platform::CredentialStore::standard();
         auto busy = [&] {
             return credentials.pendingWrites() > 0
-                   || (transfers && (client.runningCount() > 0 || client.waitingCount() > 0));
+                   || (transfers && (client.runningCount() > 0 || client.waitingCount() > 0
+                                     || client.unreportedCount() > 0));
         };
         while (busy() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -191,6 +206,8 @@ private:
     }
 
     TestServer *server_ = nullptr;
+    QString nextKind_ = QStringLiteral("4");
+    QString nextSystemVersion_ = QStringLiteral("7.0");
     QTemporaryDir dir_;
     int run_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "support/TestServer.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,7 @@ QByteArray reasonPhrase(int status)
     case 302: return "Found";
     case 303: return "See Other";
     case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -157,6 +159,50 @@ ScriptedReply ScriptedReply::silence()
     return r;
 }
 
+ScriptedReply ScriptedReply::closeWithoutAnswer()
+{
+    ScriptedReply r;
+    r.closeAfterRequest = true;
+    return r;
+}
+
+ScriptedReply ScriptedReply::gzipBomb(qint64 inflatedBytes)
+{
+    // Made once per size: deflating half a gigabyte of zeros takes a moment.
+    static QHash<qint64, QByteArray> made;
+    QByteArray &body = made[inflatedBytes];
+    if (body.isEmpty()) {
+        z_stream zs{};
+        deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+        const QByteArray zeros(1 << 20, '\0');
+        char chunk[65536];
+        qint64 left = inflatedBytes;
+        int rc = Z_OK;
+        while (rc != Z_STREAM_END) {
+            const qint64 piece = std::min<qint64>(left, zeros.size());
+            left -= piece;
+            zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+            zs.avail_in = uInt(piece);
+            const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                zs.next_out = reinterpret_cast<Bytef *>(chunk);
+                zs.avail_out = sizeof chunk;
+                rc = deflate(&zs, flush);
+                body.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
+            } while (zs.avail_out == 0);
+        }
+        deflateEnd(&zs);
+    }
+    ScriptedReply r = json(body);
+    r.precompressed = true;
+    return r;
+}
+
+ScriptedReply ScriptedReply::redirectTo(int status, const TestServer &server, const QString &path)
+{
+    return redirect(status, (server.baseUrl() + path).toUtf8());
+}
+
 ScriptedReply &ScriptedReply::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({name, value});
@@ -236,6 +282,7 @@ void TestServer::clear()
 {
     requests_.clear();
     scripts_.clear();
+    bytesSent_ = 0;
     for (const QPointer<QTcpSocket> &socket : std::as_const(open_)) {
         if (socket)
             socket->abort();
@@ -302,22 +349,28 @@ void TestServer::onReadyRead(QTcpSocket *socket)
 
 void TestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
-    const ScriptedReply reply = replyFor(request.path);
+    const ScriptedReply reply = replyFor(request);
     if (reply.silent)
         return; // stays open until clear() or the client gives up
+    if (reply.closeAfterRequest) {
+        open_.removeAll(socket);
+        socket->disconnectFromHost();
+        return;
+    }
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] { send(socket, reply); });
     else
         send(socket, reply);
 }
 
-ScriptedReply TestServer::replyFor(const QString &path)
+ScriptedReply TestServer::replyFor(const RecordedRequest &request)
 {
+    const QString &path = request.path;
     auto it = scripts_.find(path);
     if (it != scripts_.end() && !it->isEmpty())
         return it->size() > 1 ? it->takeFirst() : it->first();
     if (!sampleDir_.isEmpty() && !path.contains(QStringLiteral(".."))) {
-        QFile reply(sampleDir_ + path + QStringLiteral(".json"));
+        QFile reply(sampleFile(request));
         if (reply.open(QIODevice::ReadOnly))
             return ScriptedReply::json(reply.readAll().replace("@BASE@", baseUrl().toUtf8()));
         // Files the replies point at (pictures, voice notes), by their ending.
@@ -332,18 +385,53 @@ ScriptedReply TestServer::replyFor(const QString &path)
     return ScriptedReply::html("<html><body>no reply for " + path.toUtf8() + "</body></html>", 404);
 }
 
+// DIR/<path>.json, or a variant DIR/<path>.<field>-<value>[.<field>-<value>...].json
+// whose fields all equal the request's; the variant naming most fields wins.
+// Variants are found by listing the folder, so no request text ever becomes
+// part of a path.
+QString TestServer::sampleFile(const RecordedRequest &request) const
+{
+    const QFileInfo base(sampleDir_ + request.path + QStringLiteral(".json"));
+    QString best = base.filePath();
+    qsizetype bestCount = 0;
+    const QString prefix = base.completeBaseName() + QLatin1Char('.');
+    const QStringList variants = QDir(base.path()).entryList({prefix + QStringLiteral("*.json")}, QDir::Files);
+    for (const QString &name : variants) {
+        const QStringList conditions = name.mid(prefix.size(), name.size() - prefix.size() - 5).split(QLatin1Char('.'));
+        bool matches = true;
+        for (const QString &condition : conditions) {
+            const qsizetype dash = condition.indexOf(QLatin1Char('-'));
+            if (dash <= 0 || request.field(condition.left(dash)) != condition.mid(dash + 1))
+                matches = false;
+        }
+        if (matches && conditions.size() > bestCount) {
+            best = base.path() + QLatin1Char('/') + name;
+            bestCount = conditions.size();
+        }
+    }
+    return best;
+}
+
 void TestServer::send(QTcpSocket *socket, const ScriptedReply &reply)
 {
     QByteArray body = reply.body;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
-    if (reply.gzip) {
+    if (reply.gzip)
         body = gzip(body);
+    if (reply.gzip || reply.precompressed)
         head += "Content-Encoding: gzip\r\n";
-    }
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
     QList<QByteArray> pieces{head + body};
+    if (reply.byteIntervalMs > 0) {
+        const QByteArray all = head + body;
+        pieces.clear();
+        for (char c : all)
+            pieces.append(QByteArray(1, c));
+        sendPieces(socket, pieces, reply.byteIntervalMs);
+        return;
+    }
     if (reply.trickleMs > 0) {
         const qsizetype step = std::max<qsizetype>(1, (body.size() + 3) / 4);
         pieces = {head};
@@ -355,7 +443,7 @@ void TestServer::send(QTcpSocket *socket, const ScriptedReply &reply)
 
 void TestServer::sendPieces(QTcpSocket *socket, QList<QByteArray> pieces, int intervalMs)
 {
-    socket->write(pieces.takeFirst());
+    bytesSent_ += socket->write(pieces.takeFirst());
     if (pieces.isEmpty()) {
         open_.removeAll(socket);
         socket->disconnectFromHost();

@@ -43,17 +43,27 @@ struct ScriptedReply {
     bool silent = false; // accept, read, and never answer
     bool gzip = false;   // send the body gzip-compressed with "Content-Encoding: gzip"
     int trickleMs = 0;   // send the body in four pieces this far apart
+    int byteIntervalMs = 0; // send the whole answer one byte at a time, this far apart
+    bool closeAfterRequest = false; // read the request, then close without answering
+    bool precompressed = false; // the body is gzip already: send it with "Content-Encoding: gzip" as is
 
     static ScriptedReply text(int status, const QByteArray &contentType, const QByteArray &body);
     static ScriptedReply json(const QByteArray &body, int status = 200);
     static ScriptedReply html(const QByteArray &body, int status);
     static ScriptedReply redirect(int status, const QByteArray &location);
     static ScriptedReply silence();
+    // Takes the request and closes the connection without a byte of answer.
+    static ScriptedReply closeWithoutAnswer();
+    // A JSON reply whose gzip body of a few hundred KB inflates to `inflatedBytes` zero bytes.
+    static ScriptedReply gzipBomb(qint64 inflatedBytes);
+    // A redirect to the same endpoint path on another server (another origin).
+    static ScriptedReply redirectTo(int status, const class TestServer &server, const QString &path);
     ScriptedReply &withHeader(const QByteArray &name, const QByteArray &value);
     ScriptedReply &withCookie(const QByteArray &setCookie) { return withHeader("Set-Cookie", setCookie); }
     ScriptedReply &withDelay(int ms) { delayMs = ms; return *this; }
     ScriptedReply &compressed() { gzip = true; return *this; }
     ScriptedReply &trickled(int ms) { trickleMs = ms; return *this; }
+    ScriptedReply &byteByByte(int ms) { byteIntervalMs = ms; return *this; }
 };
 
 // A loopback HTTP/1.1 server for the tests and the sample run. Paths given
@@ -76,7 +86,10 @@ public:
     void queueReply(const QString &path, const ScriptedReply &reply);
     // Answers unscripted paths from DIR/<path>.json, with "@BASE@" in it
     // standing for baseUrl(), or with the file DIR/<path> itself when it is
-    // a picture (.png, .jpg) or a voice note (.amr); 404 otherwise.
+    // a picture (.png, .jpg) or a voice note (.amr); 404 otherwise. A reply
+    // DIR/<path>.<field>-<value>.json comes first for requests with that
+    // field (the detail of one order among several); one naming more fields
+    // (<path>.<field>-<value>.<field>-<value>.json) before one naming fewer.
     void setSampleDir(const QString &dir) { sampleDir_ = dir; }
 
     QList<RecordedRequest> requests() const { return requests_; }
@@ -94,6 +107,8 @@ public:
     void clear();
 
     static QByteArray gzip(const QByteArray &data);
+    // Bytes of answers written to the sockets so far (cleared by clear()).
+    qint64 bytesSent() const { return bytesSent_; }
 
 signals:
     void requestReceived(const testsupport::RecordedRequest &request);
@@ -102,7 +117,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
-    ScriptedReply replyFor(const QString &path);
+    ScriptedReply replyFor(const RecordedRequest &request);
+    QString sampleFile(const RecordedRequest &request) const;
     void send(QTcpSocket *socket, const ScriptedReply &reply);
     void sendPieces(QTcpSocket *socket, QList<QByteArray> pieces, int intervalMs);
 
@@ -112,6 +128,7 @@ private:
     QHash<QString, QList<ScriptedReply>> scripts_;
     QList<RecordedRequest> requests_;
     QString sampleDir_;
+    qint64 bytesSent_ = 0;
 };
 
 } // namespace testsupport

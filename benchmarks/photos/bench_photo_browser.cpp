@@ -1,0 +1,208 @@
+// The photo browser over 50 photos of 4000 x 3000 pixels served by the
+// loopback server: the time from a tap on a thumbnail to its picture on
+// screen, with the photo downloaded before (cached) and not; the main
+// thread's cost of a page turn while pictures decode; and how many decoded
+// pictures the browser holds at most. Peak memory (VmHWM) beside them.
+
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/PhotoBrowser.h"
+#include "platform/Window.h"
+#include "support/TestServer.h"
+
+#include "PeakMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+using namespace platform;
+
+namespace {
+constexpr int kPhotos = 50;
+constexpr int kDistinct = 5; // distinct pictures behind the 50 URLs
+
+testsupport::TestServer *server;
+std::shared_ptr<NavigationController> nav;
+QList<QUrl> urls;
+
+struct Photos : PhotoBrowserDataSource {
+    int numberOfPhotosInPhotoBrowser(PhotoBrowser *) override { return int(urls.size()); }
+    std::optional<Photo> photoAtIndex(PhotoBrowser *, int index) override
+    {
+        if (index < 0 || index >= urls.size())
+            return std::nullopt;
+        return Photo{urls[index]};
+    }
+};
+std::shared_ptr<Photos> photos = std::make_shared<Photos>();
+
+// A camera-sized JPEG with enough detail to cost what a photo costs.
+QByteArray photoJpeg(int seed)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 4000, 3000);
+    g.setColorAt(0, QColor::fromHsv((seed * 60) % 360, 160, 230));
+    g.setColorAt(1, QColor::fromHsv((seed * 60 + 120) % 360, 200, 90));
+    p.fillRect(image.rect(), g);
+    for (int i = 0; i < 400; ++i) {
+        p.setPen(QPen(QColor::fromHsv((i * 37 + seed * 11) % 360, 200, 200), 3 + i % 9));
+        p.drawLine((i * 97) % 4000, (i * 53) % 3000, (i * 211 + seed * 7) % 4000, (i * 149) % 3000);
+    }
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+
+// The tap handler of a thumbnail: push a browser opening on its photo.
+std::shared_ptr<PhotoBrowser> openAt(int index)
+{
+    auto browser = std::make_shared<PhotoBrowser>(photos);
+    browser->setDisplayActionButton(true);
+    browser->setInitialPageIndex(index);
+    nav->pushViewController(browser, false);
+    return browser;
+}
+
+bool waitShown(PhotoBrowser *browser, int index)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!browser->isShowingPicture(index) && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    browser->view()->repaint(); // on screen
+    return browser->isShowingPicture(index);
+}
+
+void closeBrowser()
+{
+    nav->popViewControllerAnimated(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tapToPicture(benchmark::State &state, bool cached)
+{
+    int index = 7;
+    int maxDecoded = 0;
+    for (auto _ : state) {
+        if (!cached)
+            PhotoDownloadCache::shared().clear();
+        index = (index + 13) % kPhotos;
+        if (cached) {
+            // Seen before: opened once, untimed, and closed again.
+            state.PauseTiming();
+            auto seen = openAt(index);
+            waitShown(seen.get(), index);
+            closeBrowser();
+            state.ResumeTiming();
+        }
+        QElapsedTimer t;
+        t.start();
+        auto browser = openAt(index);
+        if (!waitShown(browser.get(), index)) {
+            state.SkipWithError("picture not shown");
+            break;
+        }
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        maxDecoded = std::max(maxDecoded, browser->decodedCount());
+        closeBrowser();
+    }
+    state.counters["max_decoded"] = maxDecoded;
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
+}
+
+void BM_TapToPicture_NotCached(benchmark::State &state) { tapToPicture(state, false); }
+// The photo's file is in the download cache (of its default size); the
+// picture is decoded again, as the browser keeps no pictures once closed.
+void BM_TapToPicture_Cached(benchmark::State &state) { tapToPicture(state, true); }
+
+// A page turn on the main thread while the pictures around it download and
+// decode, paging from the first photo to the last and back; the picture
+// need not be there yet: paging never waits for it.
+void BM_PageTurn(benchmark::State &state)
+{
+    PhotoDownloadCache::shared().clear();
+    auto browser = openAt(0);
+    waitShown(browser.get(), 0);
+    int index = 0, step = 1, maxDecoded = 0;
+    qint64 longestNs = 0;
+    for (auto _ : state) {
+        if (index + step < 0 || index + step >= kPhotos)
+            step = -step;
+        index += step;
+        QElapsedTimer t;
+        t.start();
+        browser->setCurrentPhotoIndex(index);
+        browser->view()->repaint();
+        const qint64 ns = t.nsecsElapsed();
+        state.SetIterationTime(double(ns) / 1e9);
+        longestNs = std::max(longestNs, ns);
+        // Between page turns the loop runs as it would between frames.
+        QElapsedTimer frame;
+        frame.start();
+        while (frame.elapsed() < 16)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 4);
+        maxDecoded = std::max(maxDecoded, browser->decodedCount());
+    }
+    closeBrowser();
+    state.counters["longest_turn_ms"] = double(longestNs) / 1e6;
+    state.counters["max_decoded"] = maxDecoded;
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
+}
+
+BENCHMARK(BM_TapToPicture_NotCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TapToPicture_Cached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setLogSink([](const QString &) {});
+    NavigationController::transitionDurationMs = 0;
+
+    testsupport::TestServer loopback;
+    server = &loopback;
+    if (!loopback.listen())
+        return 1;
+    QList<QByteArray> jpegs;
+    for (int i = 0; i < kDistinct; ++i)
+        jpegs << photoJpeg(i);
+    for (int i = 0; i < kPhotos; ++i) {
+        const QString path = QStringLiteral("/photos/%1.jpg").arg(i);
+        loopback.setReply(path, testsupport::ScriptedReply::text(200, "image/jpeg", jpegs[i % kDistinct]));
+        urls << QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(loopback.port()).arg(path));
+    }
+    std::fprintf(stderr, "photo files: %lld bytes each on average\n",
+                 static_cast<long long>(std::accumulate(jpegs.begin(), jpegs.end(), qsizetype(0),
+                                                        [](qsizetype n, const QByteArray &b) { return n + b.size(); })
+                                        / kDistinct));
+
+    nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    Window window;
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    nav.reset();
+    return 0;
+}

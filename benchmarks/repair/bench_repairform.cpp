@@ -1,0 +1,227 @@
+// Three 12-megapixel photos from disk through the new repair form: decoding
+// as the library picker does, the strip's thumbnails, the JPEG at the form's
+// quality, the multipart bodies, and the whole save and upload to a
+// loopback server. Beside the times: peak memory (VmHWM, reset before each
+// benchmark) and the longest pause of the run loop while the upload runs,
+// which is how long the status-bar progress could not move.
+
+#include "PeakMemory.h"
+#include "platform/Edition.h"
+#include "platform/HttpClient.h"
+#include "platform/ImagePickerController.h"
+#include "platform/Images.h"
+#include "platform/JpegEncoder.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/StatusBarOverlay.h"
+#include "platform/Window.h"
+#include "repair/StudentRepairFormNewViewController.h"
+#include "support/TestServer.h"
+#include "ui/AppDelegate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+constexpr int kPhotos = 3;
+const QSize kPhotoSize(4000, 3000);
+const QString kUpload = QStringLiteral("/UploadServlet");
+
+QTemporaryDir *dir = nullptr;
+QStringList files;
+testsupport::TestServer *server = nullptr;
+std::shared_ptr<platform::NavigationController> nav;
+
+// Starts the next peak from the memory in use now.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void reportPeak(benchmark::State &state)
+{
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
+}
+
+// A camera-like picture: smooth shading with grain, so the JPEG on disk
+// has a photo's size (a few MB), not a flat colour's.
+void writePhotos()
+{
+    QImage image(kPhotoSize, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(random.bounded(24));
+            line[x] = qRgb((x / 16 + grain) & 0xff, (y / 12 + grain) & 0xff, ((x + y) / 28 + grain) & 0xff);
+        }
+    }
+    for (int i = 0; i < kPhotos; ++i) {
+        const QString path = dir->filePath(QStringLiteral("photo%1.jpg").arg(i));
+        image.save(path, "JPEG", 92);
+        files << path;
+    }
+}
+
+void BM_DecodePhoto(benchmark::State &state)
+{
+    resetPeak();
+    for (auto _ : state) {
+        QImage image = platform::ImagePickerController::loadImage(files[0]);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    reportPeak(state);
+}
+
+void BM_Thumbnail(benchmark::State &state)
+{
+    const QImage image = platform::ImagePickerController::loadImage(files[0]);
+    resetPeak();
+    for (auto _ : state) {
+        QImage thumb = image.scaled(QSize(150, 150), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        benchmark::DoNotOptimize(thumb.constBits());
+    }
+    reportPeak(state);
+}
+
+void BM_EncodeJpeg(benchmark::State &state)
+{
+    const QImage image = platform::ImagePickerController::loadImage(files[0]);
+    resetPeak();
+    QByteArray bytes;
+    for (auto _ : state)
+        bytes = platform::jpegRepresentation(image, StudentRepairFormNewViewController::kJpegQuality);
+    state.counters["jpeg_KiB"] = bytes.size() / 1024.0;
+    reportPeak(state);
+}
+
+void BM_MultipartBody(benchmark::State &state)
+{
+    const QByteArray jpeg = platform::jpegRepresentation(platform::ImagePickerController::loadImage(files[0]),
+                                                         StudentRepairFormNewViewController::kJpegQuality);
+    for (auto _ : state) {
+        QByteArray body = platform::HttpClient::multipartBody({{QStringLiteral("formId"), QStringLiteral("777")}}, jpeg);
+        benchmark::DoNotOptimize(body.constData());
+    }
+}
+
+// The whole road: pick three photos, save, upload, until the finish message.
+void BM_SaveAndUpload(benchmark::State &state)
+{
+    resetPeak();
+    qint64 longestPause = 0;
+    int progressSteps = 0;
+    qint64 uploadMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        server->clear();
+        server->setJson(QStringLiteral("/itemInfo/findPItem.action"), R"({"data":[{"itemId":"1","itemName":"水电"}]})");
+        server->setJson(QStringLiteral("/itemInfo/findItem.action"), R"({"data":[{"itemId":"2","itemName":"灯"}]})");
+        server->setJson(QStringLiteral("/repairFormInfo/save.action"), R"({"data":"777"})");
+        server->setJson(kUpload, R"({"success":true})");
+        auto form = std::make_shared<StudentRepairFormNewViewController>();
+        form->selectIndex = 1;
+        nav->pushViewController(form, false);
+        QElapsedTimer wait;
+        wait.start();
+        while (form->choices().choice(RepairFormChoices::List::SmallItem).isEmpty() && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        state.ResumeTiming();
+
+        platform::ImagePickerController picker(platform::ImagePickerController::SourceType::PhotoLibrary);
+        for (const QString &file : files)
+            form->imagePickerDidFinishPicking(&picker, platform::ImagePickerController::loadImage(file));
+
+        platform::StatusBarOverlay *overlay = platform::StatusBarOverlay::shared();
+        QObject::connect(overlay, &platform::StatusBarOverlay::progressChanged, overlay,
+                         [&progressSteps](double p) { progressSteps += p > 0 && p < 1; });
+        // A tick every 2 ms: the longest gap between ticks is the longest
+        // time the run loop (and so the progress) stood still.
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestPause = qMax(longestPause, sinceTick.restart());
+        });
+        ticker.start(2);
+        bool finished = false;
+        QObject::connect(overlay, &platform::StatusBarOverlay::messagePosted, &ticker,
+                         [&finished](const QString &m) { finished |= m == QStringLiteral("图片上传成功"); });
+        QElapsedTimer upload;
+        upload.start();
+        form->submit();
+        wait.restart();
+        while (!finished && wait.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        ticker.stop();
+        uploadMs += upload.elapsed();
+        QObject::disconnect(overlay, nullptr, nullptr, nullptr);
+        if (!finished || server->requestCount(kUpload) != kPhotos)
+            state.SkipWithError("the upload did not finish");
+        state.PauseTiming();
+        nav->popToRootViewControllerAnimated(false);
+        form.reset();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
+    }
+    // From the submit to the finish message: save, JPEGs, the three posts.
+    state.counters["upload_ms"] = benchmark::Counter(double(uploadMs), benchmark::Counter::kAvgIterations);
+    state.counters["longest_pause_ms"] = double(longestPause);
+    state.counters["progress_steps"] = benchmark::Counter(progressSteps, benchmark::Counter::kAvgIterations);
+    reportPeak(state);
+}
+
+// The whole road first, so its peak is not the leftover of another's.
+BENCHMARK(BM_SaveAndUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodePhoto)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EncodeJpeg)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MultipartBody)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setLogSink([](const QString &) {});
+    platform::NavigationController::transitionDurationMs = 0;
+
+    QTemporaryDir temp;
+    dir = &temp;
+    writePhotos();
+
+    testsupport::TestServer loopback;
+    server = &loopback;
+    if (!loopback.listen())
+        return 1;
+    platform::Edition::current().setServerBaseURL(loopback.baseUrl());
+
+    AppDelegate delegate;
+    platform::Images::setSkinName(QStringLiteral("new"));
+    delegate.loginUserModel = std::make_shared<UserModel>(
+        QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"), QStringLiteral("13800000000"),
+        QStringLiteral("1203"), QStringLiteral("1号楼1203"), QStringLiteral("student"));
+    nav = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+    platform::Window window;
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    nav.reset();
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "info/InfoChrome.h"
+
+#include "account/MoreApplicationViewController.h"
+#include "platform/Device.h"
+#include "platform/ImageBarButton.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "ui/Looks.h"
+
+using namespace platform;
+
+namespace InfoChrome {
+
+void skinBar(ViewController *screen)
+{
+    NavigationController *nav = screen->navigationController();
+    if (!nav)
+        return;
+    nav->setNavigationBarHidden(false);
+    if (Device::current().isSystem7OrLater()) {
+        nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
+        nav->navigationBar()->setTitleColor(Qt::white);
+    } else {
+        nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
+    }
+}
+
+QAbstractButton *addBackButton(ViewController *screen)
+{
+    auto *back = new ImageBarButton(QStringLiteral("title_back"));
+    back->setObjectName(QStringLiteral("backButton"));
+    screen->navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
+    screen->updateNavigationItem();
+    return back;
+}
+
+void pop(ViewController *screen)
+{
+    if (NavigationController *nav = screen->navigationController())
+        if (nav->topViewController() == screen)
+            nav->popViewControllerAnimated(true);
+}
+
+bool isPushedFromMoreMenu(const ViewController *screen)
+{
+    const NavigationController *nav = screen->navigationController();
+    if (!nav)
+        return false;
+    const QList<ViewControllerPtr> stack = nav->viewControllers();
+    for (int i = 1; i < stack.size(); ++i)
+        if (stack.at(i).get() == screen)
+            return dynamic_cast<const MoreApplicationViewController *>(stack.at(i - 1).get()) != nullptr;
+    return false;
+}
+
+int listHeight(bool leaveTabBar)
+{
+    return Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight
+        - (leaveTabBar ? looks::kTabBarHeight : 0);
+}
+
+} // namespace InfoChrome

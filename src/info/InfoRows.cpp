@@ -1,0 +1,80 @@
+#include "info/InfoRows.h"
+
+#include "platform/Images.h"
+#include "platform/JsonReader.h"
+#include "platform/TableView.h"
+#include "platform/View.h"
+#include "ui/SkinUtil.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+using namespace platform;
+
+namespace InfoRows {
+
+QString text(const QJsonObject &record, const QString &key)
+{
+    const QString value = JsonReader::text(record.value(key));
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QColor skinColour(const QString &name)
+{
+    return SkinUtil::getColorWithName(name, Images::skinName()).value_or(looks::greyText());
+}
+
+looks::TextStyle skinText(int size, const QString &colourName, bool bold)
+{
+    return looks::TextStyle{size, bold, skinColour(colourName)};
+}
+
+QWidget *line(QWidget *parent, const QRect &frame, const QColor &colour)
+{
+    auto *w = new QWidget(parent);
+    w->setGeometry(frame);
+    setBackgroundColor(w, colour);
+    return w;
+}
+
+int textHeight(const QString &text, const QFont &font, int width)
+{
+    if (text.isEmpty())
+        return 0;
+    return QFontMetrics(font).boundingRect(QRect(0, 0, width, 20000), Qt::TextWordWrap, text).height();
+}
+
+TableViewCell *clearCell(int height)
+{
+    auto *cell = new TableViewCell();
+    cell->resize(looks::kScreenWidth, height);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    setBackgroundColor(cell, Qt::transparent);
+    return cell;
+}
+
+TableViewCell *loadMoreRow(int height, bool hasMore, bool empty, const QString &emptyText, const QRect &emptyFrame)
+{
+    auto *cell = new TableViewCell(QStringLiteral("loadMoreCell"));
+    cell->resize(looks::kScreenWidth, height);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    setBackgroundColor(cell, Qt::transparent);
+    QWidget *content = cell->contentView();
+    const looks::TextStyle style = looks::kCaption.aligned(Qt::AlignCenter);
+    if (hasMore) {
+        QLabel *more = looks::plainLabel(content, QRect(80, 10, 160, 59), QStringLiteral("更多..."), style);
+        more->setObjectName(QStringLiteral("moreLabel"));
+        more->setWordWrap(true);
+        return cell;
+    }
+    looks::imageLabel(content, QRect(130, 10, 61, 59), Images::skinned(QStringLiteral("%@_icon_tz")))
+        ->setObjectName(QStringLiteral("endImage"));
+    if (empty && !emptyText.isEmpty()) {
+        QLabel *text = looks::plainLabel(content, emptyFrame, emptyText, style);
+        text->setObjectName(QStringLiteral("emptyText"));
+        text->setWordWrap(true);
+    }
+    return cell;
+}
+
+} // namespace InfoRows

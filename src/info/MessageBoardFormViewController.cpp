@@ -1,0 +1,251 @@
+#include "info/MessageBoardFormViewController.h"
+
+#include "info/InfoRows.h"
+#include "info/InfoChrome.h"
+#include "net/ReplyLog.h"
+#include "platform/ImageBarButton.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/Toast.h"
+#include "platform/View.h"
+#include "ui/AppDelegate.h"
+#include "ui/Looks.h"
+
+#include <QPainter>
+
+using namespace platform;
+
+namespace {
+
+// A type of the grid: its name on a stretched background, another
+// background and colour while it is the chosen one.
+class TypeButton : public QAbstractButton {
+public:
+    TypeButton(const QString &name, QWidget *parent) : QAbstractButton(parent)
+    {
+        setText(name);
+        setCheckable(true);
+        setFont(looks::systemFont(13));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QString image = isChecked() ? QStringLiteral("xjy_bg_foc") : Images::skinned(QStringLiteral("%@_xjy_bg"));
+        p.drawPixmap(0, 0, Images::stretched(Images::named(image), size(), QMargins(5, 0, 5, 0)));
+        p.setPen(InfoRows::skinColour(isChecked() ? QStringLiteral("MessageBoardFormViewControllerTypeSel")
+                                                  : QStringLiteral("MessageBoardFormViewControllerType")));
+        p.drawText(rect(), Qt::AlignCenter, text()); // drawn as plain text
+    }
+    // The program chooses, not the button itself.
+    void nextCheckState() override {}
+};
+
+const QRect kTipFrame(12, 15, 200, 13);
+const QString kTipText = QStringLiteral("留下您的建议Tavi会尽快回复。");
+
+} // namespace
+
+MessageBoardFormViewController::MessageBoardFormViewController() = default;
+
+void MessageBoardFormViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    QWidget *v = view();
+    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
+    setTitle(QStringLiteral("新建议"));
+    InfoChrome::skinBar(this);
+
+    auto *back = new ImageBarButton(QStringLiteral("title_back"));
+    back->setObjectName(QStringLiteral("backButton"));
+    connect(back, &QAbstractButton::clicked, this, &MessageBoardFormViewController::cancel);
+    auto *ok = new ImageBarButton(QStringLiteral("title_ok"));
+    ok->setObjectName(QStringLiteral("okButton"));
+    connect(ok, &QAbstractButton::clicked, this, &MessageBoardFormViewController::actionButtonClick);
+    const BarButtonItem space = BarButtonItem::fixedSpace(-5);
+    navigationItem().leftItems = {BarButtonItem::custom(back), space};
+    navigationItem().rightItems = {space, BarButtonItem::custom(ok)};
+    updateNavigationItem();
+
+    menuView_ = new QWidget(v);
+    menuView_->setGeometry(MsgBoardTypeGrid::menuFrame(0));
+
+    contentBigView_ = new QWidget(v);
+    contentBigView_->setGeometry(0, MsgBoardTypeGrid::contentTop(0), 320, 200);
+    looks::imageLabel(contentBigView_, QRect(20, 0, 15, 15), Images::skinned(QStringLiteral("%@_icon_6")));
+    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    looks::plainLabel(contentBigView_, QRect(40, 0, 180, 15), user ? user->realName : QString(),
+                      InfoRows::skinText(14, QStringLiteral("MessageBoardFormViewControllerName")))
+        ->setObjectName(QStringLiteral("authorName"));
+
+    const QColor input = InfoRows::skinColour(QStringLiteral("MessageBoardFormViewControllerInput"));
+    const QPixmap box = Images::skin(QStringLiteral("%@_input_txt"));
+    titleTextField_ = new TextField(QRect(20, 27, 280, 33), contentBigView_);
+    titleTextField_->setPlaceholderText(QStringLiteral("请填写标题"));
+    titleTextField_->setFont(looks::systemFont(13));
+    looks::setTextColour(titleTextField_, input);
+    titleTextField_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titleTextField_->setBackgroundImage(Images::stretched(box, titleTextField_->size(), QMargins(10, 10, 10, 10)));
+
+    QLabel *contentBox = looks::imageLabel(contentBigView_, QRect(20, 72, 280, 100), QString());
+    contentBox->setPixmap(Images::stretched(box, contentBox->size(), QMargins(10, 10, 10, 10)));
+    contentTextView_ = new TextView(contentBox);
+    contentTextView_->setGeometry(5, 5, 270, 90);
+    contentTextView_->setFont(looks::systemFont(13));
+    looks::setTextColour(contentTextView_, input);
+    contentTextView_->setDelegate(this);
+    contentTipLabel_ = looks::plainLabel(contentBox, kTipFrame, kTipText,
+                                         looks::TextStyle{13, false, rgb(180, 180, 180)});
+    contentTipLabel_->setAttribute(Qt::WA_TransparentForMouseEvents); // taps reach the text view
+
+    requestMsgBoardType();
+}
+
+// ---- requests
+
+QPointer<ProgressOverlay> MessageBoardFormViewController::showOverlay(const QString &text)
+{
+    if (HUD)
+        HUD->hide(false);
+    HUD = ProgressOverlay::showOver(view(), text);
+    return HUD;
+}
+
+void MessageBoardFormViewController::requestMsgBoardType()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求投诉类型"));
+    const QPointer<ProgressOverlay> overlay = showOverlay(QStringLiteral("载入中"));
+    ui::RequestOptions options;
+    options.onFailure = [overlay] {
+        if (overlay)
+            overlay->hide(true);
+    };
+    requests_.post(
+        net::Tag::MessageTypes, {},
+        [this, overlay](const net::Reply &reply) {
+            if (overlay)
+                overlay->hide(true);
+            recivedMsgBoardType(reply);
+        },
+        options);
+}
+
+void MessageBoardFormViewController::recivedMsgBoardType(const net::Reply &reply)
+{
+    if (!reply.data().isArray()) {
+        Toast::show(view(), QStringLiteral("获取失败"));
+        return;
+    }
+    net::logStep(__func__, __LINE__, QStringLiteral("处理投诉类型"));
+    choice_.setTypes(reply.dataList());
+    qDeleteAll(typeButtons_);
+    typeButtons_.clear();
+    menuView_->setGeometry(MsgBoardTypeGrid::menuFrame(choice_.count()));
+    for (int i = 0; i < choice_.count(); ++i) {
+        auto *button = new TypeButton(choice_.typeName(i), menuView_);
+        button->setGeometry(MsgBoardTypeGrid::buttonFrame(i));
+        setViewTag(button, choice_.tag(i));
+        button->setChecked(i == choice_.selected());
+        connect(button, &QAbstractButton::clicked, this, [this, i] { typeButtonClick(i); });
+        button->show();
+        typeButtons_.append(button);
+    }
+    contentBigView_->move(0, MsgBoardTypeGrid::contentTop(choice_.count()));
+}
+
+void MessageBoardFormViewController::typeButtonClick(int index)
+{
+    if (!choice_.choose(index))
+        return;
+    for (int i = 0; i < typeButtons_.size(); ++i)
+        typeButtons_.at(i)->setChecked(i == index);
+}
+
+void MessageBoardFormViewController::actionButtonClick()
+{
+    if (subing_)
+        return;
+    resignKeyboard();
+    // Only emptiness is checked: spaces pass and the type may be empty.
+    if (titleTextField_->text().isEmpty()) {
+        Toast::show(view(), QStringLiteral("请填写标题"));
+        return;
+    }
+    if (contentTextView_->toPlainText().isEmpty()) {
+        Toast::show(view(), QStringLiteral("请填写内容"));
+        return;
+    }
+    subing_ = true;
+    requestSaveMessage();
+}
+
+void MessageBoardFormViewController::requestSaveMessage()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求添加投诉"));
+    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const QPointer<ProgressOverlay> overlay = showOverlay(looks::kSubmittingText);
+    ui::RequestOptions options;
+    options.onFailure = [this, overlay] {
+        if (overlay)
+            overlay->hide(true);
+        subing_ = false;
+    };
+    requests_.post(net::Tag::SaveMessage,
+                   {{QStringLiteral("pid"), QStringLiteral("0")},
+                    {QStringLiteral("content"), contentTextView_->toPlainText()},
+                    {QStringLiteral("title"), titleTextField_->text()},
+                    {QStringLiteral("type"), choice_.selectType()},
+                    {QStringLiteral("userId"), user ? user->userId : QString()}},
+                   [this, overlay](const net::Reply &reply) {
+                       if (overlay)
+                           overlay->hide(true);
+                       recivedSaveMessage(reply);
+                   },
+                   options);
+}
+
+void MessageBoardFormViewController::recivedSaveMessage(const net::Reply &reply)
+{
+    if (!reply.success()) {
+        Toast::show(view(), QStringLiteral("提交失败"));
+        subing_ = false;
+        return;
+    }
+    net::logStep(__func__, __LINE__, QStringLiteral("处理添加投诉"));
+    ui::markForRefresh(messageBoardViewController);
+    cancel();
+}
+
+// ---- keyboard and the content box
+
+void MessageBoardFormViewController::resignKeyboard()
+{
+    titleTextField_->clearFocus();
+    contentTextView_->resignFirstResponder();
+}
+
+bool MessageBoardFormViewController::textViewShouldChangeText(TextView *view, const QString &replacement)
+{
+    if (replacement == QLatin1String("\n")) {
+        view->resignFirstResponder();
+        return false;
+    }
+    return true;
+}
+
+void MessageBoardFormViewController::textViewDidChange(TextView *view)
+{
+    if (view->toPlainText().isEmpty()) {
+        contentTipLabel_->setGeometry(kTipFrame);
+        contentTipLabel_->setText(kTipText);
+    } else {
+        contentTipLabel_->setText(QString());
+        contentTipLabel_->setGeometry(QRect());
+    }
+}
+
+void MessageBoardFormViewController::cancel()
+{
+    InfoChrome::pop(this);
+}

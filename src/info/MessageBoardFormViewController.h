@@ -1,0 +1,70 @@
+#pragma once
+
+#include "info/MsgBoardTypeGrid.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/TextView.h"
+#include "platform/ViewController.h"
+#include "ui/Opener.h"
+#include "ui/Requests.h"
+#include "ui/TextField.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+
+class AppDelegate;
+
+// The new-message form: a type chosen from the server's grid, a title and a
+// text. A save asks the board to reload and returns to it.
+class MessageBoardFormViewController : public platform::ViewController, public platform::TextViewDelegate {
+    Q_OBJECT
+public:
+    MessageBoardFormViewController();
+
+    // The board that opened the form; may be gone.
+    ui::OpenerRef messageBoardViewController;
+
+    AppDelegate *appDelegate = nullptr;
+    QString selectType() const { return choice_.selectType(); }
+    bool subing() const { return subing_; }
+
+    QWidget *menuView() const { return menuView_; }
+    QWidget *contentBigView() const { return contentBigView_; }
+    TextField *titleTextField() const { return titleTextField_; }
+    platform::TextView *contentTextView() const { return contentTextView_; }
+    QLabel *contentTipLabel() const { return contentTipLabel_; }
+    QList<QAbstractButton *> typeButtons() const { return typeButtons_; }
+
+    bool textViewShouldChangeText(platform::TextView *view, const QString &replacement) override;
+    void textViewDidChange(platform::TextView *view) override;
+
+public slots:
+    void actionButtonClick();
+    void resignKeyboard();
+    void cancel();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void requestMsgBoardType();
+    void recivedMsgBoardType(const net::Reply &reply);
+    void requestSaveMessage();
+    void recivedSaveMessage(const net::Reply &reply);
+    void typeButtonClick(int index);
+    // One overlay at a time: an earlier one goes before the next shows, so
+    // none is left over the form after a failure.
+    QPointer<platform::ProgressOverlay> showOverlay(const QString &text);
+
+    ui::Requests requests_{this};
+    MsgBoardTypeGrid::Choice choice_;
+    bool subing_ = false;
+    QPointer<QWidget> menuView_;
+    QPointer<QWidget> contentBigView_;
+    QPointer<TextField> titleTextField_;
+    QPointer<platform::TextView> contentTextView_;
+    QPointer<QLabel> contentTipLabel_;
+    QPointer<platform::ProgressOverlay> HUD;
+    QList<QAbstractButton *> typeButtons_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonObject>
+
+namespace platform {
+class TableViewCell;
+}
+
+// The rows of the message-board list. A message record ("messageId",
+// "title", "typeName", "createName", "createUserId", "count",
+// "createDate", "isRead", "content") is kept whole as the server sent it.
+namespace MessageBoardRows {
+
+constexpr int kRowHeight = 79; // every row, the load-more row included
+
+platform::TableViewCell *messageRow(const QJsonObject &record);
+platform::TableViewCell *loadMoreRow(bool hasMore, bool empty);
+
+} // namespace MessageBoardRows

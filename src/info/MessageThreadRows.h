@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace platform {
+class TableViewCell;
+}
+
+// The rows of a message thread: the opening message on its own card, then
+// the replies, then the load-more row.
+namespace MessageThreadRows {
+
+constexpr int kMoreRowHeight = 80;
+
+// A reply's author line: "我" when the reply's "createUserId" (number or
+// decimal text) is the signed-in user's id, else its "createName".
+QString replyAuthor(const QJsonObject &reply, const QString &userId);
+
+int openingHeight(const QJsonObject &message);
+int replyHeight(const QJsonObject &reply);
+
+platform::TableViewCell *openingRow(const QJsonObject &message);
+platform::TableViewCell *replyRow(const QJsonObject &reply, const QString &userId);
+platform::TableViewCell *loadMoreRow(bool hasMore);
+
+} // namespace MessageThreadRows

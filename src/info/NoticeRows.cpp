@@ -1,0 +1,135 @@
+#include "info/NoticeRows.h"
+
+#include "info/InfoRows.h"
+#include "info/NoticeRecord.h"
+#include "platform/Images.h"
+#include "platform/TableView.h"
+#include "platform/TextView.h"
+#include "platform/View.h"
+
+#include <QLabel>
+
+using namespace platform;
+using InfoRows::line;
+using InfoRows::skinColour;
+using InfoRows::skinText;
+using looks::imageLabel;
+using looks::plainLabel;
+
+namespace NoticeRows {
+namespace {
+constexpr int kTitleWidth = 300;
+
+QFont detailTitleFont()
+{
+    return looks::systemFont(16, true);
+}
+QString field(const QJsonObject &notice, const char *key)
+{
+    return InfoRows::text(notice, QLatin1String(key));
+}
+} // namespace
+
+TableViewCell *noticeRow(const QJsonObject &notice)
+{
+    TableViewCell *cell = InfoRows::clearCell(kRowHeight);
+    auto *card = new QWidget(cell->contentView());
+    card->setObjectName(QStringLiteral("card"));
+    card->setGeometry(10, 10, 300, 85);
+    setBackgroundColor(card, Qt::white);
+
+    plainLabel(card, QRect(8, 11, 170, 13), field(notice, "noticeTitle"),
+               skinText(13, QStringLiteral("NoticeViewControllerTitle"), NoticeRecord::showsUnread(notice)))
+        ->setObjectName(QStringLiteral("title"));
+    imageLabel(card, QRect(210, 11, 15, 15), Images::skinned(QStringLiteral("%@_icon_7")));
+    plainLabel(card, QRect(233, 11, 80, 15), field(notice, "date"),
+               skinText(11, QStringLiteral("NoticeViewControllerDate")))
+        ->setObjectName(QStringLiteral("date"));
+    line(card, QRect(8, 34, 284, 1), rgb(216, 216, 216));
+    QLabel *content = plainLabel(card, QRect(8, 44, 284, 30), field(notice, "noticeContent"),
+                                 skinText(12, QStringLiteral("NoticeViewControllerContent"))
+                                     .aligned(Qt::AlignLeft | Qt::AlignTop));
+    content->setObjectName(QStringLiteral("content"));
+    content->setWordWrap(true);
+    return cell;
+}
+
+TableViewCell *loadMoreRow(bool hasMore, bool empty)
+{
+    return InfoRows::loadMoreRow(kRowHeight, hasMore, empty, QStringLiteral("暂时还没有公告哦刷新试试？"),
+                                 QRect(80, 79, 160, 13));
+}
+
+int titleRowHeight(const QJsonObject &notice)
+{
+    return InfoRows::textHeight(field(notice, "noticeTitle"), detailTitleFont(), kTitleWidth) + 50;
+}
+
+int textRowHeight(bool shown, bool fourInch)
+{
+    if (!shown)
+        return 45;
+    return fourInch ? 370 : 282;
+}
+
+QRect badgeFrame(int length, int titleBottom)
+{
+    return QRect(289 - 12 * length, titleBottom + 7, 12 * length + 21, 23);
+}
+
+TableViewCell *titleRow(const QJsonObject &notice)
+{
+    TableViewCell *cell = InfoRows::clearCell(titleRowHeight(notice));
+    QWidget *content = cell->contentView();
+    const QString title = field(notice, "noticeTitle");
+    const int titleHeight = InfoRows::textHeight(title, detailTitleFont(), kTitleWidth);
+    QLabel *titleLabel = plainLabel(content, QRect(10, 14, kTitleWidth, titleHeight), title,
+                                    skinText(16, QStringLiteral("NoticeDetailViewControllerTitle"), true)
+                                        .aligned(Qt::AlignCenter));
+    titleLabel->setObjectName(QStringLiteral("title"));
+    titleLabel->setWordWrap(true);
+
+    const QString typeName = field(notice, "noticeTypeName");
+    const QRect badgeRect = badgeFrame(int(typeName.size()), 14 + titleHeight);
+    QLabel *badge = imageLabel(content, badgeRect, QString());
+    badge->setObjectName(QStringLiteral("badge"));
+    badge->setPixmap(
+        Images::stretched(Images::named(QStringLiteral("ggxx_jj")), badgeRect.size(), QMargins(33, 10, 5, 6)));
+    plainLabel(badge, QRect(0, 0, badgeRect.width(), 23), typeName,
+               looks::TextStyle{12, false, Qt::white, Qt::AlignCenter})
+        ->setObjectName(QStringLiteral("typeName"));
+    line(content, QRect(10, badgeRect.y() + badgeRect.height() + 5, 300, 1),
+         skinColour(QStringLiteral("NoticeDetailViewControllerSub")));
+    return cell;
+}
+
+TableViewCell *authorRow(const QJsonObject &notice)
+{
+    TableViewCell *cell = InfoRows::clearCell(kAuthorRowHeight);
+    QWidget *content = cell->contentView();
+    imageLabel(content, looks::frame(10, 10.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_6")));
+    plainLabel(content, looks::frame(30, 10.5, 180, 15), field(notice, "author"),
+               skinText(12, QStringLiteral("NoticeDetailViewControllerAuthor")))
+        ->setObjectName(QStringLiteral("author"));
+    imageLabel(content, looks::frame(215, 10.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_7")));
+    plainLabel(content, looks::frame(235, 10.5, 80, 15), field(notice, "date"),
+               skinText(12, QStringLiteral("NoticeDetailViewControllerDate")))
+        ->setObjectName(QStringLiteral("date"));
+    line(content, QRect(10, 35, 300, 1), skinColour(QStringLiteral("NoticeDetailViewControllerSub")));
+    return cell;
+}
+
+TableViewCell *textRow(const QJsonObject &notice, bool fourInch)
+{
+    TableViewCell *cell = InfoRows::clearCell(textRowHeight(true, fourInch));
+    auto *text = new TextView(cell->contentView());
+    text->setObjectName(QStringLiteral("content"));
+    text->setGeometry(10, 10, 300, fourInch ? 350 : 262);
+    text->setReadOnly(true);
+    text->setFont(looks::systemFont(13));
+    looks::setTextColour(text, skinColour(QStringLiteral("NoticeDetailViewControllerContent")));
+    text->setPlainText(field(notice, "noticeContent"));
+    return cell;
+}
+
+} // namespace NoticeRows

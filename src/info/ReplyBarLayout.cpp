@@ -1,0 +1,27 @@
+#include "info/ReplyBarLayout.h"
+
+#include "platform/Device.h"
+#include "platform/NavigationController.h"
+
+ReplyBarLayout::ReplyBarLayout(const platform::Device &device)
+    : lift_(device.isSystem7OrLater() ? 246 : 216),
+      listHeight_(device.screenHeight - 20 - platform::NavigationBar::barHeight() - kBarHeight),
+      barY_(listHeight_)
+{
+}
+
+void ReplyBarLayout::beginEditing()
+{
+    if (listHeight_ > kTallList) {
+        listHeight_ -= lift_;
+        barY_ -= lift_;
+    }
+}
+
+void ReplyBarLayout::endEditing()
+{
+    if (listHeight_ < kTallList) {
+        listHeight_ += lift_;
+        barY_ += lift_;
+    }
+}

@@ -1,0 +1,68 @@
+#include "repair/OrderChange.h"
+
+#include "platform/Device.h"
+#include "platform/ImageBarButton.h"
+#include "platform/Images.h"
+#include "platform/NavigationController.h"
+#include "platform/Toast.h"
+#include "platform/View.h"
+#include "platform/ViewController.h"
+#include "repair/RepairFormRecord.h"
+#include "ui/Looks.h"
+
+using namespace platform;
+
+namespace orderchange {
+
+void buildChrome(ViewController &screen, const std::function<void()> &cancel, const std::function<void()> &confirm)
+{
+    setPatternBackground(screen.view(), Images::skin(QStringLiteral("%@_list_bg")));
+    if (NavigationController *nav = screen.navigationController()) {
+        nav->setNavigationBarHidden(false);
+        looks::setSkinNavigationBar(nav);
+    }
+    auto *back = new ImageBarButton(QStringLiteral("title_back"));
+    QObject::connect(back, &QAbstractButton::clicked, &screen, cancel);
+    auto *ok = new ImageBarButton(QStringLiteral("title_ok"));
+    ok->setObjectName(QStringLiteral("confirmButton"));
+    QObject::connect(ok, &QAbstractButton::clicked, &screen, confirm);
+    screen.navigationItem().leftItems = {BarButtonItem::custom(back)};
+    screen.navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(ok)};
+    screen.updateNavigationItem();
+}
+
+net::Fields orderFields(const QString &repairFormId)
+{
+    return {{QStringLiteral("formId"), repairFormId}, {QStringLiteral("formType"), RepairForm::kDormitory}};
+}
+
+QPointF resultPoint()
+{
+    return QPointF(160, Device::current().screenHeight - 150);
+}
+
+void returnToOpener(ViewController &screen, const ViewController *detail, const ui::OpenerRef &opener,
+                    const QString &text)
+{
+    NavigationController *nav = screen.navigationController();
+    if (!nav || !nav->contains(&screen))
+        return;
+    const auto openerScreen = std::dynamic_pointer_cast<ViewController>(opener.lock());
+    const QList<ViewControllerPtr> stack = nav->viewControllers();
+    // The lowest of the two leaving screens that is on the stack.
+    int leaving = int(stack.indexOf(screen.shared_from_this()));
+    for (int i = 0; i < leaving; ++i)
+        if (stack.at(i).get() == detail)
+            leaving = i;
+    ViewController *target = nullptr;
+    if (openerScreen && nav->contains(openerScreen.get()) && stack.indexOf(openerScreen) < leaving)
+        target = openerScreen.get();
+    else if (leaving > 0)
+        target = stack.at(leaving - 1).get();
+    if (!target)
+        return;
+    nav->popToViewController(target, true);
+    Toast::showAt(target->view(), text, resultPoint());
+}
+
+} // namespace orderchange

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "net/NetworkModule.h"
+#include "ui/Opener.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+class ViewController;
+}
+
+// What the reporter's two changes of a finished order (a re-fix, an
+// acceptance) share: their chrome, the order's fields, and the way back:
+// the screen and the order detail below it leave together, down to the
+// screen that opened the detail, and the result shows there.
+namespace orderchange {
+
+// The list background, the skin bar shown, the back button on the left and
+// the confirm button (object name "confirmButton") on the right.
+void buildChrome(platform::ViewController &screen, const std::function<void()> &cancel,
+                 const std::function<void()> &confirm);
+
+// "formId" and "formType" of a dormitory order, the only kind whose reporter
+// changes it.
+net::Fields orderFields(const QString &repairFormId);
+
+// Where the result shows on the opener's view: centred at (160, screen
+// height - 150).
+QPointF resultPoint();
+
+// Pops `screen` and `detail` (which may be null) down to the opener and
+// shows the text on the opener's view. When the opener has gone or is not
+// below them on the stack, only the two screens leave and the text shows on
+// the screen they uncover. Nothing happens once `screen` has left its stack:
+// a late reply moves nobody.
+void returnToOpener(platform::ViewController &screen, const platform::ViewController *detail,
+                    const ui::OpenerRef &opener, const QString &text);
+
+} // namespace orderchange

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ViewController.h"
+#include "repair/TwoStepSubmission.h"
+#include "ui/Requests.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class AppDelegate;
+class QLabel;
+class QPlainTextEdit;
+class RepairDetailViewController;
+
+// The reporter asks for a finished dormitory order to be repaired again,
+// with an optional reason that is saved as a feedback message of the order.
+// Only the order detail opens it; on success the screen and the detail
+// leave together, back to the screen that opened the detail.
+class ReFixAcceptViewController : public platform::ViewController {
+    Q_OBJECT
+public:
+    ReFixAcceptViewController();
+
+    // Set by the detail before the push.
+    QString repairFormId;
+    QString repairType; // the order kind; no request sends it
+    // Held, not borrowed: the return reads the detail's opener after the
+    // detail has left the stack.
+    std::shared_ptr<RepairDetailViewController> repairDetailViewController;
+
+    AppDelegate *appDelegate = nullptr;
+    QPointer<QPlainTextEdit> reFixTextView;
+    QPointer<QLabel> plaLabel;
+
+    void cancel();
+    void actionButtonClick();
+    void goBackView(const QString &text);
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    void textViewDidChange();
+    void requestRefix();
+    void requestSaveFeedBack();
+    void recivedRefix(const net::Reply &reply);
+    void recivedSaveFeedBack(const net::Reply &reply);
+    // What follows the re-fix itself: the reason, when there is one.
+    void afterRefix();
+    void failed();
+
+    TwoStepSubmission submission_;
+    ui::Requests requests_{this};
+};

@@ -1,0 +1,233 @@
+#include "repair/UpdateAffirmViewController.h"
+
+#include "net/Endpoints.h"
+#include "net/ReplyLog.h"
+#include "platform/ActionSheetListPicker.h"
+#include "platform/Images.h"
+#include "platform/JsonReader.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Toast.h"
+#include "platform/View.h"
+#include "repair/OrderChange.h"
+#include "repair/RepairDetailViewController.h"
+#include "ui/AppDelegate.h"
+#include "ui/Looks.h"
+#include "ui/TextField.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
+
+using namespace platform;
+
+namespace {
+// An order whose re-fix is finished is accepted through a request of its own.
+const QString kRefixFinished = QStringLiteral("6");
+const QString kChoose = QStringLiteral("请选择");
+const QString kAffirmFailed = QStringLiteral("确认验收失败");
+const looks::TextStyle kPromptStyle{13};
+const looks::TextStyle kFieldStyle{13, false, rgb(33, 32, 31)};
+} // namespace
+
+UpdateAffirmViewController::UpdateAffirmViewController()
+{
+    setTitle(QStringLiteral("确认验收"));
+}
+
+void UpdateAffirmViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    QWidget *v = view();
+    orderchange::buildChrome(*this, [this] { cancel(); }, [this] { actionButtonClick(); });
+
+    looks::imageLabel(v, QRect(18, 26, 15, 15), Images::skinned(QStringLiteral("%@_icon_16")));
+    looks::skinLabel(v, QRect(43, 26, 200, 15), QStringLiteral("请对我们的服务做出评价吧～"), kPromptStyle,
+                     QStringLiteral("UpdateAffirmViewControllerTitle"));
+
+    affirmTextField = new TextField(QRect(43, 55, 128, 28), v);
+    affirmTextField->setBackgroundImage(Images::skin(QStringLiteral("%@_select_txt")));
+    affirmTextField->setFont(kFieldStyle.font());
+    looks::setTextColour(affirmTextField, kFieldStyle.colour);
+    affirmTextField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    affirmTextField->setText(kChoose);
+    // A picker, not an editor: no keyboard, no focus; a tap opens the list.
+    affirmTextField->setReadOnly(true);
+    affirmTextField->setFocusPolicy(Qt::NoFocus);
+    affirmTextField->setCursor(Qt::ArrowCursor);
+    affirmTextField->installEventFilter(this);
+
+    loading = true;
+    requestAssessType();
+}
+
+bool UpdateAffirmViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != affirmTextField)
+        return ViewController::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && affirmTextField->rect().contains(mouse->position().toPoint()))
+            textFieldShouldBeginEditing();
+        return true;
+    }
+    // Nothing of the field's own editing (selection, cursor) reaches it.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        break;
+    }
+    return ViewController::eventFilter(watched, event);
+}
+
+bool UpdateAffirmViewController::textFieldShouldBeginEditing()
+{
+    if (loading)
+        return false;
+    ActionSheetListPicker::show(QString(), assessNameArray, selectedIndex, view(),
+                                [self = std::weak_ptr<ViewController>(shared_from_this())](int index, const QString &) {
+                                    if (const auto screen = std::dynamic_pointer_cast<UpdateAffirmViewController>(self.lock()))
+                                        screen->affirmWasSelected(index);
+                                });
+    return false;
+}
+
+void UpdateAffirmViewController::affirmWasSelected(int index)
+{
+    if (index < 0 || index >= assessNameArray.size())
+        return;
+    selectedIndex = index;
+    chosen_ = true;
+    affirmTextField->setText(assessNameArray.at(index));
+}
+
+void UpdateAffirmViewController::cancel()
+{
+    if (NavigationController *nav = navigationController())
+        if (nav->topViewController() == this)
+            nav->popViewControllerAnimated(true);
+}
+
+// ---- requests
+
+void UpdateAffirmViewController::requestAssessType()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求评价项"));
+    requests_.post(net::Tag::AssessTypes, {}, [this](const net::Reply &reply) { recivedAssessType(reply); });
+}
+
+void UpdateAffirmViewController::recivedAssessType(const net::Reply &reply)
+{
+    const QJsonArray types = reply.dataList();
+    if (types.isEmpty()) {
+        // The field stays shut; accepting without a rating still works.
+        Toast::show(view(), QStringLiteral("获取评价项失败"));
+        return;
+    }
+    net::logStep(__func__, __LINE__, QStringLiteral("处理评价项"));
+    assessArray = types;
+    assessNameArray.clear();
+    for (const QJsonValue &type : types)
+        assessNameArray << JsonReader::text(type.toObject().value(QLatin1String("assessTypeName")));
+    loading = false;
+}
+
+void UpdateAffirmViewController::actionButtonClick()
+{
+    if (!submission_.begin())
+        return;
+    if (submission_.step() == TwoStepSubmission::Step::Second)
+        afterAffirm();
+    else if (status == kRefixFinished)
+        requestUpdateRefixAffirm();
+    else
+        requestUpdateAffirm();
+}
+
+void UpdateAffirmViewController::postStep(int tag, const net::Fields &fields, Handler handler, ui::Source source)
+{
+    ui::RequestOptions options;
+    options.onFailure = [this] { submission_.failed(); }; // the alert is all the user sees
+    requests_.post(tag, fields, [this, handler](const net::Reply &reply) { (this->*handler)(reply); }, options,
+                   source);
+}
+
+void UpdateAffirmViewController::requestUpdateAffirm()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求报修单确认"));
+    postStep(net::Tag::Affirm, orderchange::orderFields(repairFormId), &UpdateAffirmViewController::recivedUpdateAffirm);
+}
+
+void UpdateAffirmViewController::requestUpdateRefixAffirm()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求报修单返修确认"));
+    postStep(net::Tag::RefixAffirm, orderchange::orderFields(repairFormId),
+             &UpdateAffirmViewController::recivedUpdateRefixAffirm);
+}
+
+void UpdateAffirmViewController::recivedUpdateAffirm(const net::Reply &reply)
+{
+    if (!reply.success())
+        return failed(kAffirmFailed);
+    net::logStep(__func__, __LINE__, QStringLiteral("处理验收成功"));
+    submission_.firstSucceeded();
+    afterAffirm();
+}
+
+void UpdateAffirmViewController::recivedUpdateRefixAffirm(const net::Reply &reply)
+{
+    if (!reply.success())
+        return failed(QStringLiteral("确认返修验收失败"));
+    net::logStep(__func__, __LINE__, QStringLiteral("处理返修验收成功"));
+    submission_.firstSucceeded();
+    afterAffirm();
+}
+
+void UpdateAffirmViewController::afterAffirm()
+{
+    if (chosen_)
+        requestUpdateAssess();
+    else
+        goBackView(QStringLiteral("确认验收成功"));
+}
+
+void UpdateAffirmViewController::requestUpdateAssess()
+{
+    net::logStep(__func__, __LINE__, QStringLiteral("请求添加报修单评价"));
+    net::Fields fields = orderchange::orderFields(repairFormId);
+    fields.append({QStringLiteral("assessType"),
+                   JsonReader::text(assessArray.at(selectedIndex).toObject().value(QLatin1String("assessTypeCode")))});
+    postStep(net::Tag::Assess, fields, &UpdateAffirmViewController::recivedUpdateAssess);
+}
+
+void UpdateAffirmViewController::recivedUpdateAssess(const net::Reply &reply)
+{
+    // The acceptance stands on the server: a retry sends only the rating.
+    if (!reply.success())
+        return failed(kAffirmFailed);
+    net::logStep(__func__, __LINE__, QStringLiteral("处理验收评价"));
+    goBackView(QStringLiteral("验收成功"));
+}
+
+void UpdateAffirmViewController::failed(const QString &toast)
+{
+    Toast::show(view(), toast);
+    submission_.failed();
+}
+
+void UpdateAffirmViewController::goBackView(const QString &text)
+{
+    const std::shared_ptr<RepairDetailViewController> detail = repairDetailViewController;
+    if (detail)
+        detail->setBackUp(true);
+    const auto openerScreen = std::dynamic_pointer_cast<QObject>(opener.lock());
+    NavigationController *nav = navigationController();
+    platform::log(QStringLiteral("%1, %2")
+                      .arg(nav ? nav->viewControllers().size() : 0)
+                      .arg(QString::fromLatin1(openerScreen ? openerScreen->metaObject()->className() : "(null)")));
+    ui::markForRefresh(opener);
+    orderchange::returnToOpener(*this, detail.get(), opener, text);
+}

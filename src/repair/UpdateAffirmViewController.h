@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/ViewController.h"
+#include "repair/TwoStepSubmission.h"
+#include "ui/Opener.h"
+#include "ui/Requests.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class AppDelegate;
+class RepairDetailViewController;
+class TextField;
+
+// The reporter accepts a finished dormitory order and may rate the work
+// with one assessment type of the server's list. On success the screen (and
+// the order detail, when one opened it) leaves, back to the opener, which
+// reloads when shown again.
+class UpdateAffirmViewController : public platform::ViewController {
+    Q_OBJECT
+public:
+    UpdateAffirmViewController();
+
+    // Set by the opener before the push.
+    QString repairFormId;
+    QString repairType; // the order kind; no request sends it
+    QString status;     // "6", a finished re-fix, takes the re-fix acceptance
+    // The detail that opened the screen, held: it leaves with this screen
+    // and must outlive its pop. Null when another screen opened it.
+    std::shared_ptr<RepairDetailViewController> repairDetailViewController;
+    // The screen that receives the refresh flag and the result: the
+    // detail's own opener (an order list or the home feed).
+    ui::OpenerRef opener;
+
+    AppDelegate *appDelegate = nullptr;
+    QPointer<TextField> affirmTextField;
+    QJsonArray assessArray;
+    QStringList assessNameArray;
+    int selectedIndex = 0;
+    // Until a list of assessment types has arrived the field does nothing.
+    bool loading = false;
+    bool assessChosen() const { return chosen_; }
+
+    void cancel();
+    void actionButtonClick();
+    // Opens the picker unless the types are still loading; the field never
+    // edits text.
+    bool textFieldShouldBeginEditing();
+    void affirmWasSelected(int index);
+    void goBackView(const QString &text);
+
+protected:
+    void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void requestAssessType();
+    void requestUpdateAffirm();
+    void requestUpdateRefixAffirm();
+    void requestUpdateAssess();
+    void recivedAssessType(const net::Reply &reply);
+    void recivedUpdateAffirm(const net::Reply &reply);
+    void recivedUpdateRefixAffirm(const net::Reply &reply);
+    void recivedUpdateAssess(const net::Reply &reply);
+    // Posts one request of the submission; a failed connection lets the
+    // next tap try again.
+    using Handler = void (UpdateAffirmViewController::*)(const net::Reply &);
+    void postStep(int tag, const net::Fields &fields, Handler handler, ui::Source source = ui::Source::here());
+    // What follows the acceptance itself: the rating, when one was chosen.
+    void afterAffirm();
+    void failed(const QString &toast);
+
+    bool chosen_ = false;
+    TwoStepSubmission submission_;
+    ui::Requests requests_{this};
+};

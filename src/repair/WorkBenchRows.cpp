@@ -1,0 +1,147 @@
+#include "repair/WorkBenchRows.h"
+
+#include "platform/Images.h"
+#include "platform/JsonReader.h"
+#include "platform/TableView.h"
+#include "platform/View.h"
+#include "repair/RepairStatistics.h"
+#include "ui/Looks.h"
+#include "ui/SkinUtil.h"
+
+#include <QLabel>
+
+using namespace platform;
+
+namespace WorkBenchRows {
+namespace {
+
+const QColor kLine = rgb(216, 216, 216);
+
+QString shown(const QJsonObject &record, const char *key)
+{
+    const QString text = JsonReader::text(record.value(QLatin1String(key)));
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// A label whose colour comes from the skin colour table.
+QLabel *skinLabel(QWidget *parent, const QRect &frame, const QString &text, int size, const char *colourName,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    QLabel *l = looks::plainLabel(parent, frame, text, looks::TextStyle{size, false, Qt::black, align});
+    SkinUtil::applyTextColor(l, QLatin1String(colourName));
+    return l;
+}
+
+TableViewCell *recordCell(int height)
+{
+    auto *cell = new TableViewCell();
+    cell->resize(320, height);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None); // a tap leaves no highlight
+    setBackgroundColor(cell, Qt::transparent);
+    return cell;
+}
+
+QWidget *container(TableViewCell *cell)
+{
+    auto *box = new QWidget(cell->contentView());
+    box->setGeometry(0, 0, 320, 95);
+    return box;
+}
+
+void bottomLine(QWidget *parent, int y)
+{
+    auto *line = new QWidget(parent);
+    line->setGeometry(8, y, 284, 1);
+    setBackgroundColor(line, kLine);
+}
+
+} // namespace
+
+QString countText(const QJsonObject &record, const QString &key)
+{
+    return RepairStatistics::countText(record.value(key));
+}
+
+QString quantityText(const QJsonObject &record, const QString &key)
+{
+    return countText(record, key) + shown(record, "unit");
+}
+
+QString repairmanId(const QJsonObject &record)
+{
+    const QString id = JsonReader::text(record.value(QLatin1String("userId")));
+    return id.isEmpty() ? QString() : id;
+}
+
+QString ordersTitle(const QJsonObject &record)
+{
+    return shown(record, "repairManName") + QStringLiteral("维修单");
+}
+
+TableViewCell *manRow(const QJsonObject &record)
+{
+    TableViewCell *cell = recordCell(kManRowHeight);
+    QWidget *box = container(cell);
+    skinLabel(box, QRect(15, 11, 170, 15), shown(record, "repairManName"), 14, "WorkBenchViewControllerManName")
+        ->setObjectName(QStringLiteral("nameLabel"));
+    const char *caption = "WorkBenchViewControllerManProjectTitle";
+    const char *value = "WorkBenchViewControllerManProject";
+    skinLabel(box, QRect(15, 39, 50, 14), QStringLiteral("未受理："), 12, caption);
+    skinLabel(box, QRect(65, 39, 50, 14), countText(record, QStringLiteral("noAcceptCount")), 12, value)
+        ->setObjectName(QStringLiteral("noAcceptLabel"));
+    skinLabel(box, QRect(15, 64, 50, 14), QStringLiteral("维修中："), 12, caption);
+    skinLabel(box, QRect(65, 64, 50, 14), countText(record, QStringLiteral("dealCount")), 12, value)
+        ->setObjectName(QStringLiteral("dealLabel"));
+    skinLabel(box, QRect(185, 64, 50, 14), QStringLiteral("月维修："), 12, caption);
+    skinLabel(box, QRect(235, 64, 50, 14), countText(record, QStringLiteral("monthCount")), 12, value)
+        ->setObjectName(QStringLiteral("monthLabel"));
+    looks::imageLabel(box, looks::frame(270, 37.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
+    bottomLine(box, 89);
+    return cell;
+}
+
+TableViewCell *thingRow(const QJsonObject &record)
+{
+    TableViewCell *cell = recordCell(kThingRowHeight);
+    QWidget *box = container(cell);
+    looks::plainLabel(box, QRect(15, 11, 170, 15), shown(record, "assetsName"),
+                      looks::TextStyle{14, false, looks::orangeText()})
+        ->setObjectName(QStringLiteral("nameLabel"));
+    const char *caption = "WorkBenchViewControllerThingProjectTitle";
+    const char *value = "WorkBenchViewControllerThingProject";
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    skinLabel(box, QRect(15, 37, 50, 14), QStringLiteral("品牌："), 12, caption);
+    skinLabel(box, QRect(50, 37, 50, 14), shown(record, "brand"), 12, value)->setObjectName(QStringLiteral("brandLabel"));
+    skinLabel(box, QRect(150, 37, 95, 14), QStringLiteral("月使用量："), 12, caption, right);
+    skinLabel(box, QRect(245, 37, 40, 14), quantityText(record, QStringLiteral("monthUsedCount")), 12, value)
+        ->setObjectName(QStringLiteral("usedLabel"));
+    skinLabel(box, QRect(15, 62, 40, 14), QStringLiteral("型号："), 12, caption);
+    skinLabel(box, QRect(50, 62, 50, 14), shown(record, "specification"), 12, value)
+        ->setObjectName(QStringLiteral("specificationLabel"));
+    skinLabel(box, QRect(150, 62, 95, 14), QStringLiteral("总库存量："), 12, caption, right);
+    skinLabel(box, QRect(245, 62, 40, 14), quantityText(record, QStringLiteral("stockCount")), 12, value)
+        ->setObjectName(QStringLiteral("stockLabel"));
+    bottomLine(box, 87);
+    return cell;
+}
+
+TableViewCell *loadMoreRow(bool hasMore, int height)
+{
+    auto *cell = new TableViewCell(QStringLiteral("loadMoreCell"));
+    cell->resize(320, height);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    setBackgroundColor(cell, Qt::transparent);
+    QWidget *content = cell->contentView();
+    if (hasMore) {
+        QLabel *more = looks::plainLabel(content, QRect(80, 10, 160, 59), QStringLiteral("更多..."),
+                                         looks::kCaption.aligned(Qt::AlignCenter));
+        more->setObjectName(QStringLiteral("moreLabel"));
+        more->setWordWrap(true);
+    } else {
+        looks::imageLabel(content, QRect(120, 10, 61, 59), Images::skinned(QStringLiteral("%@_icon_tz")))
+            ->setObjectName(QStringLiteral("endImage"));
+    }
+    return cell;
+}
+
+} // namespace WorkBenchRows

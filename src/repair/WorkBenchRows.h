@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace platform {
+class TableViewCell;
+}
+
+// The rows of the workbench's repairmen and materials lists. Every row is
+// built anew for its position; a list of n records has n + 1 rows, the last
+// being the load-more row.
+namespace WorkBenchRows {
+
+constexpr int kManRowHeight = 90;
+constexpr int kThingRowHeight = 88;
+
+// "%d" of a count that came as a number or a text; "0" when missing or not numeric.
+QString countText(const QJsonObject &record, const QString &key);
+// A quantity followed by the record's unit, with no space ("12个").
+QString quantityText(const QJsonObject &record, const QString &key);
+
+// The repairman's user id as text; null when missing, null or empty.
+QString repairmanId(const QJsonObject &record);
+// The title of that repairman's order lists: "%@维修单" with the name.
+QString ordersTitle(const QJsonObject &record);
+
+platform::TableViewCell *manRow(const QJsonObject &record);
+platform::TableViewCell *thingRow(const QJsonObject &record);
+
+// With more to come, the one label "更多..." (object name "moreLabel");
+// otherwise the end picture.
+platform::TableViewCell *loadMoreRow(bool hasMore, int height);
+
+} // namespace WorkBenchRows

@@ -1,0 +1,413 @@
+// The request road against servers that misbehave: one that takes a request
+// and hangs up, one that answers a byte at a time, gzip bombs, oversized
+// replies and redirects to another origin. Checked on the wire (what the
+// servers received), at the owner, on screen, and in the process's peak memory.
+
+#include "account/UserLoginViewController.h"
+#include "net/NetworkModule.h"
+#include "net/Reply.h"
+#include "net/ReplyLog.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/ProgressOverlay.h"
+#include "repair/StudentRepairViewController.h"
+#include "support/AppSession.h"
+#include "support/TestServer.h"
+#include "support/Ui.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QtTest>
+
+using net::Fields;
+using net::NetworkModule;
+using testsupport::currentAlert;
+using testsupport::RecordedRequest;
+using testsupport::ScriptedReply;
+using testsupport::TestServer;
+
+Q_DECLARE_METATYPE(ScriptedReply)
+
+namespace {
+
+const QString kLogin = QStringLiteral("/userLogin/login.action");
+const QString kAll = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
+const QString kMarker = QStringLiteral("/notice/getNoticeDetail.action"); // tag 41
+
+class Owner : public net::NetworkModuleDelegate {
+public:
+    QStringList events;
+    QStringList texts;
+    std::function<void(const QString &)> onEnd;
+
+    void beginPost(int tag) override { events << QStringLiteral("begin:%1").arg(tag); }
+    void endPost(const QString &text, int tag) override
+    {
+        events << QStringLiteral("end:%1").arg(tag);
+        texts << text;
+        if (onEnd)
+            onEnd(text);
+    }
+    void errorPost(const QString &error, int tag) override
+    {
+        events << QStringLiteral("error:%1").arg(tag);
+        texts << error;
+    }
+    int done() const { return int(events.filter(QRegularExpression("^(end|error):")).size()); }
+};
+
+NetworkModule &module() { return NetworkModule::sharedNetworkModule(); }
+
+Fields loginFields()
+{
+    return {{"userName", "student"}, {"password", "14e1b600b1fd579f47433b88e8d85291"}, {"appFlag", "qzsu"}};
+}
+
+// {"data":[...]} with n orders of about 300 bytes each.
+QByteArray ordersJson(int n, const QString &itemName = QStringLiteral("灯管"))
+{
+    QJsonArray list;
+    for (int i = 0; i < n; ++i)
+        list.append(QJsonObject{{"repairFormId", i}, {"formType", "1"}, {"status", "1"}, {"itemPname", "水电"},
+                                {"itemName", itemName}, {"roomName", "1号楼1203"}, {"startTime", "2014-03-01 10:00"},
+                                {"repairmanName", "李师傅"}, {"pictureCount", "0"}, {"feedbackCount", 0}});
+    return QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact);
+}
+
+qint64 statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression re(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(key)),
+                                QRegularExpression::MultilineOption);
+    return re.match(QString::fromLatin1(f.readAll())).captured(1).toLongLong();
+}
+
+// Starts a new peak-memory measurement; false where the kernel cannot.
+bool resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+} // namespace
+
+class HostileServer : public QObject {
+    Q_OBJECT
+    TestServer server;
+    TestServer other; // another origin
+    testsupport::AppSession session;
+    QStringList logLines;
+    // Screen tests' replies by path: the session forgets the server's
+    // scripts when it starts, so these are handed over as requests arrive.
+    QHash<QString, ScriptedReply> script;
+
+    std::shared_ptr<UserLoginViewController> login() const
+    {
+        for (const auto &screen : session.app->navigationController->viewControllers())
+            if (auto l = std::dynamic_pointer_cast<UserLoginViewController>(screen))
+                return l;
+        return nullptr;
+    }
+    platform::ProgressOverlay *overlay() const
+    {
+        return session.app->window->findChild<platform::ProgressOverlay *>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(session.prepare(server));
+        QVERIFY(other.listen());
+        connect(&server, &TestServer::requestReceived, this, [this](const RecordedRequest &r) {
+            if (script.contains(r.path))
+                server.setReply(r.path, script.value(r.path));
+        });
+        platform::setLogSink([this](const QString &line) { logLines << line; });
+    }
+    void init()
+    {
+        session.begin();
+        other.clear();
+        logLines.clear();
+    }
+    void cleanup()
+    {
+        if (auto *alert = currentAlert())
+            alert->pressButton(0);
+        session.stop();
+        script.clear();
+        NetworkModule::timeoutMs = 5000;
+        NetworkModule::deadlineMs = 30000;
+    }
+
+    void sentOnce_data();
+    void sentOnce();
+    void boundedReplies_data();
+    void boundedReplies();
+    void largeReplyParsedForTheOwner();
+    void reportsKeepTheirOrderWhilePrepared();
+    void trickleEndsAtTheDeadline();
+    void redirects_data();
+    void redirects();
+    void loginShowsConnectionAlert_data();
+    void loginShowsConnectionAlert();
+    void hugeOrderListShowsConnectionAlert();
+    void replyLogLinesAreCut();
+};
+
+// A server that takes the request and hangs up gets it once, whatever its kind.
+void HostileServer::sentOnce_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("login POST") << 0 << kLogin << loginFields() << false;
+    QTest::newRow("list POST") << 55 << kAll << Fields{{"group", "1"}, {"start", "0"}, {"limit", "10"}} << false;
+    QTest::newRow("save of a new order") << 8 << "/repairFormInfo/save.action" << Fields{{"detail", "灯不亮"}} << false;
+    QTest::newRow("photo upload") << 9 << "/UploadServlet" << Fields{{"formId", "12"}} << true;
+    QTest::newRow("GET without body") << 82 << "/onPicture/findOnePicture.action" << Fields{} << false;
+}
+
+void HostileServer::sentOnce()
+{
+    QFETCH(int, tag);
+    QFETCH(QString, path);
+    QFETCH(Fields, fields);
+    QFETCH(bool, withFile);
+    server.setReply(path, ScriptedReply::closeWithoutAnswer());
+    server.setJson(kMarker, "{}");
+    auto owner = std::make_shared<Owner>();
+    if (withFile)
+        module().postBusinessReqWithParamtersAndFile(fields, QByteArray(70000, 'j'), tag, owner);
+    else
+        module().postBusinessReqWithParamters(fields, tag, owner);
+    QTRY_COMPARE(owner->done(), 1);
+    QCOMPARE(owner->events, QStringList({QStringLiteral("begin:%1").arg(tag), QStringLiteral("error:%1").arg(tag)}));
+
+    // A resend would go out before the failure is reported; a request sent
+    // after the failure and received proves none is still on its way.
+    module().postBusinessReqWithParamters({{"noticeId", "1"}}, 41, owner);
+    QVERIFY(server.waitForRequest(kMarker));
+    QTRY_COMPARE(owner->done(), 2);
+    QCOMPARE(server.requestCount(path), 1);
+    QCOMPARE(server.requests().size(), 2);
+}
+
+// Replies past the limit end as transport failures without the memory a
+// full read would take.
+void HostileServer::boundedReplies_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<int>("maxPeakGrowthMb"); // 0: not measured (the server's own copy counts)
+    QTest::newRow("512 KB gzip bomb inflating to 512 MB") << ScriptedReply::gzipBomb(512ll << 20) << 64;
+    QTest::newRow("gzip JSON inflating past the limit")
+        << ScriptedReply::json(ordersJson(int(platform::HttpClient::maxReplyBytes / 200))).compressed() << 80;
+    QTest::newRow("plain body past the limit")
+        << ScriptedReply::json(QByteArray(platform::HttpClient::maxReplyBytes + 1, 'x')) << 0;
+}
+
+void HostileServer::boundedReplies()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(int, maxPeakGrowthMb);
+    server.setReply(kLogin, reply);
+    const bool measured = maxPeakGrowthMb > 0 && resetPeakMemory();
+    const qint64 before = statusKb("VmRSS");
+    auto owner = std::make_shared<Owner>();
+    module().postBusinessReqWithParamters(loginFields(), 0, owner);
+    QTRY_COMPARE_WITH_TIMEOUT(owner->done(), 1, 20000);
+    QCOMPARE(owner->events.last(), QString("error:0"));
+    QCOMPARE(server.requestCount(kLogin), 1);
+    if (measured) {
+        const qint64 growthMb = (statusKb("VmHWM") - before) / 1024;
+        QVERIFY2(growthMb < maxPeakGrowthMb, qPrintable(QStringLiteral("peak grew by %1 MB").arg(growthMb)));
+    }
+}
+
+// A reply near the limit reaches its owner whole, and the envelope read in
+// the callback is the one parsed off the main thread.
+void HostileServer::largeReplyParsedForTheOwner()
+{
+    const int count = int(platform::HttpClient::maxReplyBytes / 400);
+    const QByteArray json = ordersJson(count);
+    QVERIFY(json.size() > platform::HttpClient::preparedOffThreadFrom);
+    QVERIFY(json.size() < platform::HttpClient::maxReplyBytes);
+    server.setReply(kAll, ScriptedReply::json(json).compressed());
+    auto owner = std::make_shared<Owner>();
+    int records = -1;
+    bool prepared = false;
+    owner->onEnd = [&](const QString &text) {
+        prepared = module().reportingReply() && module().reportingReply()->text.constData() == text.constData();
+        records = int(net::Reply(text).dataList().size());
+    };
+    module().postBusinessReqWithParamters({{"group", "1"}}, 55, owner);
+    QTRY_COMPARE_WITH_TIMEOUT(owner->done(), 1, 20000);
+    QCOMPARE(owner->events.last(), QString("end:55"));
+    QCOMPARE(owner->texts.last().toUtf8(), json);
+    QVERIFY(prepared);
+    QCOMPARE(records, count);
+    QVERIFY(!module().reportingReply());
+}
+
+// A transfer that ends while an earlier one is still being prepared waits
+// for it: owners hear of transfers in the order they ended.
+void HostileServer::reportsKeepTheirOrderWhilePrepared()
+{
+    server.setJson(kLogin, QByteArray(platform::HttpClient::preparedOffThreadFrom, ' ') + "{}");
+    server.setReply(kMarker, ScriptedReply::json("{}").withDelay(50));
+    auto gate = std::make_shared<QSemaphore>();
+    platform::HttpRequest big;
+    big.url = QUrl(server.baseUrl() + kLogin);
+    big.preparer = [gate](const QByteArray &) {
+        gate->tryAcquire(1, 10000); // held until the second transfer has ended
+        return std::make_shared<const platform::ReplyPreparation>();
+    };
+    platform::HttpRequest small;
+    small.url = QUrl(server.baseUrl() + kMarker);
+    small.preparer = [](const QByteArray &) { return std::make_shared<const platform::ReplyPreparation>(); };
+
+    QStringList reports;
+    platform::HttpClient &client = platform::HttpClient::instance();
+    for (auto [request, name] : {std::pair{big, "big"}, std::pair{small, "small"}}) {
+        platform::HttpTransfer *t = client.send(request);
+        connect(t, &platform::HttpTransfer::finished, this, [&reports, name = QString(name)] { reports << name; });
+    }
+    QTRY_COMPARE(client.unreportedCount(), 2); // both exchanges have ended, neither has reported
+    QCOMPARE(client.runningCount(), 0);
+    QVERIFY(reports.isEmpty());
+    gate->release();
+    QTRY_COMPARE(reports.size(), 2);
+    QCOMPARE(reports, QStringList({"big", "small"}));
+}
+
+// One byte now and then restarts the inactivity clock, never the deadline.
+void HostileServer::trickleEndsAtTheDeadline()
+{
+    NetworkModule::timeoutMs = 1000;
+    NetworkModule::deadlineMs = 1500;
+    const ScriptedReply reply = ScriptedReply::json(R"({"data":[]})").byteByByte(100);
+    server.setReply(kLogin, reply);
+    auto owner = std::make_shared<Owner>();
+    QElapsedTimer clock;
+    clock.start();
+    module().postBusinessReqWithParamters(loginFields(), 0, owner);
+    QTRY_COMPARE_WITH_TIMEOUT(owner->done(), 1, 10000);
+    QCOMPARE(owner->events.last(), QString("error:0"));
+    QVERIFY2(clock.elapsed() >= 1450, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(server.bytesSent() > 10); // it was talking, slowly
+    QVERIFY(server.bytesSent() < 100); // and far from done
+}
+
+void HostileServer::redirects_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("target"); // "other": the other server; else a Location as is
+    QTest::addColumn<QByteArray>("otherMethod"); // what the other server receives; empty: nothing, a failure
+    QTest::newRow("307 to another origin fails") << 307 << "other" << QByteArray();
+    QTest::newRow("302 to another origin goes on as a GET") << 302 << "other" << QByteArray("GET");
+    QTest::newRow("303 to another origin goes on as a GET") << 303 << "other" << QByteArray("GET");
+    QTest::newRow("307 to ftp") << 307 << "ftp://127.0.0.1/x" << QByteArray();
+    QTest::newRow("302 to a file") << 302 << "file:///etc/passwd" << QByteArray();
+}
+
+void HostileServer::redirects()
+{
+    QFETCH(int, status);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, otherMethod);
+    server.setReply(kLogin, target == "other" ? ScriptedReply::redirectTo(status, other, kLogin)
+                                              : ScriptedReply::redirect(status, target.toUtf8()));
+    other.setJson(kLogin, ordersJson(1));
+    auto owner = std::make_shared<Owner>();
+    module().postBusinessReqWithParamters(loginFields(), 0, owner);
+    QTRY_COMPARE(owner->done(), 1);
+    QCOMPARE(server.requestCount(kLogin), 1);
+    if (otherMethod.isEmpty()) {
+        QCOMPARE(owner->events.last(), QString("error:0"));
+        QCOMPARE(other.requests().size(), 0); // the failure is decided before any connection
+        return;
+    }
+    QCOMPARE(owner->events.last(), QString("end:0"));
+    const RecordedRequest r = other.lastRequest(kLogin);
+    QCOMPARE(r.method, otherMethod);
+    QVERIFY(r.body.isEmpty()); // the form, password hash and all, stays behind
+}
+
+// What the user sees of each: the login overlay goes, the connection alert comes.
+void HostileServer::loginShowsConnectionAlert_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::newRow("hangs up after the request") << "close";
+    QTest::newRow("gzip bomb") << "bomb";
+    QTest::newRow("a byte now and then") << "trickle";
+    QTest::newRow("307 to another origin") << "cross";
+}
+
+void HostileServer::loginShowsConnectionAlert()
+{
+    QFETCH(QString, scenario);
+    if (scenario == "close") {
+        script.insert(kLogin, ScriptedReply::closeWithoutAnswer());
+    } else if (scenario == "bomb") {
+        script.insert(kLogin, ScriptedReply::gzipBomb(512ll << 20));
+    } else if (scenario == "trickle") {
+        NetworkModule::timeoutMs = 1000;
+        NetworkModule::deadlineMs = 1500;
+        script.insert(kLogin, ScriptedReply::json("{}").byteByByte(100));
+    } else {
+        script.insert(kLogin, ScriptedReply::redirectTo(307, other, kLogin));
+        other.setJson(kLogin, R"({"data":[{"isLogin":1,"returnMsg":"","userId":"666","modularName":[]}]})");
+    }
+    session.start();
+    auto l = login();
+    QVERIFY(l);
+    testsupport::typeInto(l->userNameField, QStringLiteral("student"));
+    testsupport::typeInto(l->passwordField, QStringLiteral("pw"));
+    testsupport::tap(l->loginButton);
+    QTRY_VERIFY(overlay() && overlay()->isShowing());
+    QCOMPARE(overlay()->labelText(), QStringLiteral("正在登录..."));
+
+    QTRY_VERIFY_WITH_TIMEOUT(currentAlert(), 10000);
+    QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
+    QTRY_VERIFY(!overlay() || !overlay()->isShowing());
+    QCOMPARE(session.app->navigationController->topViewController(), l.get());
+    QCOMPARE(server.requestCount(kLogin), 1);
+    QCOMPARE(other.requests().size(), 0);
+}
+
+// 100,000 orders are far past the limit: the list shows the connection
+// alert instead of freezing, and asks once per group.
+void HostileServer::hugeOrderListShowsConnectionAlert()
+{
+    script.insert(kAll, ScriptedReply::json(ordersJson(100000)).compressed());
+    auto screen = std::make_shared<StudentRepairViewController>();
+    session.showAlone(screen);
+    QVERIFY(server.waitForRequests(kAll, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(currentAlert(), 20000);
+    QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
+    QTRY_VERIFY(!screen->view()->findChild<platform::ProgressOverlay *>());
+    QTRY_COMPARE(platform::HttpClient::instance().runningCount(), 0);
+    QCOMPARE(server.requestCount(kAll), 3);
+}
+
+// A reply of a megabyte is logged by its first few KB.
+void HostileServer::replyLogLinesAreCut()
+{
+    const QString text = QString::fromUtf8(ordersJson(3000, QStringLiteral("报修")));
+    QVERIFY(text.size() > 500000);
+    net::logReceived("recivedLogin", 1, text);
+    QCOMPARE(logLines.size(), 1);
+    QVERIFY(logLines.first().size() < 4300);
+    QVERIFY(logLines.first().startsWith(QStringLiteral("recivedLogin 1 收到数据:") + text.left(1000)));
+}
+
+QTEST_MAIN(HostileServer)
+#include "tst_hostile_server.moc"

@@ -1,0 +1,348 @@
+// Picture strip, photo browser and nine-slice image view, with pictures
+// served by the loopback server.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "platform/CustomActionSheet.h"
+#include "platform/ImageStripView.h"
+#include "platform/NavigationController.h"
+#include "platform/PhotoBrowser.h"
+#include "platform/StretchableImageView.h"
+#include "platform/Toast.h"
+#include "support/Pictures.h"
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace platform;
+using testsupport::ScriptedReply;
+using testsupport::TestServer;
+
+namespace {
+
+const QList<QColor> kColours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+
+using testsupport::pngOf;
+
+// Serves "/pic/N.png" in the N-th colour.
+void servePictures(TestServer &server, int count)
+{
+    for (int i = 0; i < count; ++i)
+        server.setReply(QStringLiteral("/pic/%1.png").arg(i),
+                        ScriptedReply::text(200, "image/png", pngOf(kColours[i % kColours.size()])));
+}
+
+QUrl pictureUrl(const TestServer &server, int i)
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/pic/%2.png").arg(server.port()).arg(i));
+}
+
+struct Photos : PhotoBrowserDataSource {
+    QList<QUrl> urls;
+    int numberOfPhotosInPhotoBrowser(PhotoBrowser *) override { return int(urls.size()); }
+    std::optional<Photo> photoAtIndex(PhotoBrowser *, int index) override
+    {
+        if (index < 0 || index >= urls.size())
+            return std::nullopt;
+        return Photo{urls[index]};
+    }
+};
+
+QColor centreColour(const QImage &image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// A stack of 320 x 568 in a shown window, to push the browser on.
+struct Stack {
+    QWidget window;
+    std::shared_ptr<NavigationController> nav;
+    Stack()
+    {
+        window.resize(320, 568);
+        nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+        nav->view()->setParent(&window);
+        nav->view()->setGeometry(window.rect());
+        nav->beginAppearanceTransition(true, false);
+        nav->endAppearanceTransition();
+        window.show();
+    }
+    std::shared_ptr<PhotoBrowser> open(const std::shared_ptr<Photos> &photos, int index)
+    {
+        auto browser = std::make_shared<PhotoBrowser>(photos);
+        browser->setDisplayActionButton(true);
+        browser->setInitialPageIndex(index);
+        nav->pushViewController(browser, false);
+        return browser;
+    }
+};
+
+} // namespace
+
+class TestPhotos : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        NavigationController::transitionDurationMs = 0;
+        ScrollView::defaultAnimatedScrollMs = 0;
+        ScrollView::defaultBounceMs = 0;
+        ScrollView::defaultDecelerationMs = 0;
+        CustomActionSheet::defaultAnimationMs = 0;
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init()
+    {
+        AsyncImageView::clearCache();
+        PhotoDownloadCache::shared().clear();
+    }
+
+    void stripReportsTapsByTag()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        servePictures(server, 4);
+        QWidget window;
+        window.resize(320, 100);
+        auto *strip = new ImageStripView(&window);
+        strip->setGeometry(22, 10, 212, 85);
+        for (int i = 0; i < 4; ++i)
+            strip->addImage(QRect(80 * i, 0, 75, 75), pictureUrl(server, i), 20000 + i);
+        strip->setContentSize(QSize(4 * 80, 85));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy taps(strip, &ImageStripView::imageTapped);
+        const QList<AsyncImageView *> views = strip->imageViews();
+        QCOMPARE(views.size(), 4);
+        for (AsyncImageView *v : views)
+            QTRY_VERIFY(!v->image().isNull());
+        QCOMPARE(centreColour(views[2]->image().toImage()), kColours[2]);
+
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(22 + 160 + 30, 40));
+        QCOMPARE(taps.size(), 1);
+        QCOMPARE(taps.takeFirst().value(0).toInt(), 20002);
+
+        // A drag across the strip scrolls it and is no tap.
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, QPoint(200, 40));
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(window.windowHandle(), QPoint(200 - 10 * i, 40), 20);
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, QPoint(100, 40), 20);
+        QVERIFY(strip->contentOffset().x() > 0);
+        QCOMPARE(taps.size(), 0);
+
+        strip->clear();
+        QVERIFY(strip->imageViews().isEmpty());
+    }
+
+    void browserOpensAtItsIndex_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("third") << 2 << 2;
+        QTest::newRow("first") << 0 << 0;
+        QTest::newRow("before the first") << -3 << 0;
+        QTest::newRow("past the last") << 9 << 4;
+    }
+
+    void browserOpensAtItsIndex()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, shown);
+        TestServer server;
+        QVERIFY(server.listen());
+        servePictures(server, 5);
+        auto photos = std::make_shared<Photos>();
+        for (int i = 0; i < 5; ++i)
+            photos->urls << pictureUrl(server, i);
+        Stack stack;
+        auto browser = stack.open(photos, asked);
+        QCOMPARE(browser->currentIndex(), shown);
+        QCOMPARE(stack.nav->navigationBar()->titleText(), QStringLiteral("%1 / 5").arg(shown + 1));
+        QTRY_VERIFY(browser->isShowingPicture(shown));
+        QCOMPARE(centreColour(browser->pictureAt(shown)), kColours[shown]);
+        // What the user sees: the current page fills the screen under the bar.
+        const QImage screen = browser->view()->grab().toImage();
+        QCOMPARE(centreColour(screen), kColours[shown]);
+    }
+
+    // Paging from first to last keeps the current page and its neighbours
+    // decoded and nothing else; coming back to a page needs no download.
+    void browserKeepsThreePictures()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        servePictures(server, 6);
+        auto photos = std::make_shared<Photos>();
+        for (int i = 0; i < 6; ++i)
+            photos->urls << pictureUrl(server, i);
+        Stack stack;
+        auto browser = stack.open(photos, 0);
+        QTRY_VERIFY(browser->isShowingPicture(0) && browser->isShowingPicture(1));
+        QCOMPARE(browser->decodedCount(), 2);
+        for (int i = 1; i < 6; ++i) {
+            browser->setCurrentPhotoIndex(i);
+            QTRY_VERIFY(browser->isShowingPicture(i));
+            if (i + 1 < 6)
+                QTRY_VERIFY(browser->isShowingPicture(i + 1));
+            QVERIFY(browser->decodedCount() <= 3);
+            for (int j = 0; j < 6; ++j)
+                QCOMPARE(browser->isShowingPicture(j), qAbs(j - i) <= 1);
+            QCOMPARE(centreColour(browser->pictureAt(i)), kColours[i]);
+        }
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(server.requestCount(QStringLiteral("/pic/%1.png").arg(i)), 1);
+        browser->setCurrentPhotoIndex(0);
+        QTRY_VERIFY(browser->isShowingPicture(0));
+        QCOMPARE(server.requestCount("/pic/0.png"), 1);
+        QCOMPARE(server.requests().size(), 6);
+    }
+
+    void browserPagesByDrag()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        servePictures(server, 3);
+        auto photos = std::make_shared<Photos>();
+        for (int i = 0; i < 3; ++i)
+            photos->urls << pictureUrl(server, i);
+        Stack stack;
+        auto browser = stack.open(photos, 0);
+        QSignalSpy changes(browser.get(), &PhotoBrowser::currentIndexChanged);
+        QWindow *handle = stack.window.windowHandle();
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(280, 300));
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(handle, QPoint(280 - 24 * i, 300), 40);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(40, 300), 40);
+        QTRY_COMPARE(browser->currentIndex(), 1);
+        QTRY_COMPARE(browser->pagingView()->contentOffset().x(), 320.0);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(stack.nav->navigationBar()->titleText(), QString("2 / 3"));
+        QTRY_VERIFY(browser->isShowingPicture(2));
+    }
+
+    void browserShowsOnlyWebPictures_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << "file:///etc/hostname";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/1.png";
+        QTest::newRow("empty") << "";
+    }
+
+    void browserShowsOnlyWebPictures()
+    {
+        QFETCH(QString, url);
+        TestServer server;
+        QVERIFY(server.listen());
+        servePictures(server, 2);
+        auto photos = std::make_shared<Photos>();
+        photos->urls << QUrl(url) << pictureUrl(server, 1);
+        Stack stack;
+        auto browser = stack.open(photos, 0);
+        // Refused before any request; the neighbour still arrives.
+        QVERIFY(!browser->isShowingPicture(0));
+        QTRY_VERIFY(browser->isShowingPicture(1));
+        QVERIFY(!browser->isShowingPicture(0));
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    void browserFailuresShowNoPicture_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("404") << 404 << pngOf(Qt::red);
+        QTest::newRow("no image") << 200 << QByteArray("<html>not a picture</html>");
+    }
+
+    void browserFailuresShowNoPicture()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        TestServer server;
+        QVERIFY(server.listen());
+        servePictures(server, 2);
+        server.setReply("/pic/0.png", ScriptedReply::text(status, "image/png", body));
+        auto photos = std::make_shared<Photos>();
+        photos->urls << pictureUrl(server, 0) << pictureUrl(server, 1);
+        Stack stack;
+        auto browser = std::make_shared<PhotoBrowser>(photos);
+        QSignalSpy failed(browser.get(), &PhotoBrowser::pictureFailed);
+        stack.nav->pushViewController(browser, false);
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).value(0).toInt(), 0);
+        QTRY_VERIFY(browser->isShowingPicture(1));
+        QVERIFY(!browser->isShowingPicture(0));
+        QCOMPARE(browser->view()->grab().toImage().pixelColor(160, 100), QColor(0, 0, 0));
+    }
+
+    void actionButtonSavesThePhoto()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        servePictures(server, 2);
+        auto photos = std::make_shared<Photos>();
+        photos->urls << pictureUrl(server, 0) << pictureUrl(server, 1);
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QDir(dir).removeRecursively();
+        Stack stack;
+        auto browser = stack.open(photos, 1);
+        QTRY_VERIFY(browser->isShowingPicture(1));
+        QVERIFY(browser->actionButton());
+        QVERIFY(browser->actionButton()->isVisible());
+        QTest::mouseClick(browser->actionButton(), Qt::LeftButton);
+        auto *sheet = stack.nav->view()->findChild<CustomActionSheet *>();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->buttonTitleAtIndex(0), QString("保存图片"));
+        QTest::mouseClick(sheet->button(0), Qt::LeftButton);
+        QFile saved(QDir(dir).filePath("1.png"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), pngOf(kColours[1]));
+        QStringList toasts;
+        for (Toast *t : browser->view()->findChildren<Toast *>())
+            toasts << t->text();
+        QCOMPARE(toasts, QStringList{"已保存到相册"});
+    }
+
+    // The browser does not keep its data source alive.
+    void browserWithoutItsSource()
+    {
+        auto photos = std::make_shared<Photos>();
+        photos->urls << QUrl("http://127.0.0.1:1/a.png");
+        auto browser = std::make_shared<PhotoBrowser>(photos);
+        photos.reset();
+        browser->view()->resize(320, 504);
+        QCOMPARE(browser->numberOfPhotos(), 0);
+        browser->setCurrentPhotoIndex(3);
+        QCOMPARE(browser->currentIndex(), 0);
+    }
+
+    // Corners at their own size, edges stretched along, the middle both ways.
+    void nineSlice()
+    {
+        QImage source(30, 30, QImage::Format_RGB32);
+        source.fill(Qt::blue);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+                if (edgeX && edgeY)
+                    source.setPixel(x, y, qRgb(255, 0, 0));
+                else if (edgeX || edgeY)
+                    source.setPixel(x, y, qRgb(0, 255, 0));
+            }
+        StretchableImageView view;
+        view.resize(276, 472);
+        view.setImage(QPixmap::fromImage(source), QMargins(10, 10, 10, 10));
+        const QImage drawn = view.grab().toImage();
+        const struct { int x, y; QColor colour; } points[] = {
+            {5, 5, Qt::red},      {270, 466, Qt::red}, {9, 462, Qt::red},  {12, 5, Qt::green},
+            {138, 3, Qt::green},  {5, 236, Qt::green}, {271, 236, Qt::green}, {138, 236, Qt::blue},
+            {11, 11, Qt::blue},   {264, 460, Qt::blue},
+        };
+        for (const auto &p : points)
+            QVERIFY2(drawn.pixelColor(p.x, p.y) == p.colour, qPrintable(QStringLiteral("(%1, %2)").arg(p.x).arg(p.y)));
+    }
+};
+
+QTEST_MAIN(TestPhotos)
+#include "tst_photos.moc"

@@ -7,6 +7,7 @@
 #include "platform/TableView.h"
 #include "platform/View.h"
 #include "platform/Window.h"
+#include "repair/RepairDetailViewController.h"
 #include "support/AppSession.h"
 #include "support/FakeAudio.h"
 #include "support/TestServer.h"
@@ -37,6 +38,7 @@ const QString kList = QStringLiteral("/feedback/findRepairFeedBack.action");
 const QString kSave = QStringLiteral("/feedback/saveFeedBack.action");
 const QString kUpload = QStringLiteral("/UploadRadioServlet");
 const QString kNote = QStringLiteral("/upload/voice/note1.amr");
+const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
 
 QJsonObject textRecord(int i, const QString &userId = QStringLiteral("2002"))
 {
@@ -455,6 +457,37 @@ private slots:
         tap(t->cellForRowAt(3)->findChild<ImageBarButton *>());
         QCOMPARE(fake.played.last(), voice::wavDataFromAmr(voice::amrDataFromPcm(second, 1, 16)).mid(48));
         QCOMPARE(server.requestCount(kNote), 1);
+    }
+
+    void opensFromTheOrderDetail()
+    {
+        reply(kDetail, page({}).replace("[]", R"({"status":"2","formType":"1","itemPname":"水电","itemName":"灯管",)"
+                                               R"("feedbackCount":"3","pictureCount":"0"})"));
+        reply(kList, textPage(3));
+        auto detail = std::make_shared<RepairDetailViewController>();
+        detail->repairFormId = QStringLiteral("77");
+        detail->repairType = QStringLiteral("1");
+        detail->repairGroup = QStringLiteral("2");
+        nav = session.showAlone(detail);
+        QTRY_VERIFY(detail->feedBackCaption && detail->feedBackCaption->isVisible());
+        tap(detail->feedBackCaption);
+
+        QTRY_VERIFY(dynamic_cast<FeedBackViewController *>(nav->topViewController()));
+        screen = std::dynamic_pointer_cast<FeedBackViewController>(nav->topViewController()->shared_from_this());
+        QCOMPARE(screen->repairFormId, QStringLiteral("77"));
+        QCOMPARE(screen->repairDetailViewController, std::static_pointer_cast<ViewController>(detail));
+        QVERIFY(screen->hidesBottomBarWhenPushed());
+        QVERIFY(server.waitForRequest(kList));
+        QCOMPARE(server.lastRequest(kList).field("repairFormId"), QStringLiteral("77"));
+        QTRY_COMPARE(screen->thread().count(), 3);
+        QCOMPARE(screen->title(), QStringLiteral("反  馈"));
+
+        // Back: the detail again, as it was.
+        QWidget *back = screen->navigationItem().leftItems.value(0).widget;
+        QVERIFY(back);
+        tap(back);
+        QTRY_COMPARE(nav->topViewController(), static_cast<ViewController *>(detail.get()));
+        QCOMPARE(server.requestCount(kDetail), 1);
     }
 
     void withoutAudioDevicesTextStillGoes()

@@ -33,7 +33,7 @@ void AboutUsViewController::viewDidLoad()
     setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
     setTitle(QStringLiteral("关于Dovrin"));
     // The more tab's bar has white titles already.
-    looks::setSkinNavigationBar(navigationController());
+    looks::showSkinNavigationBar(navigationController());
     auto *back = new ImageBarButton(QStringLiteral("title_back"));
     connect(back, &QAbstractButton::clicked, this, &AboutUsViewController::cancel);
     navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
@@ -71,9 +71,7 @@ void AboutUsViewController::viewDidLoad()
 
 void AboutUsViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    popIfOnTop();
 }
 
 void AboutUsViewController::callPhone()

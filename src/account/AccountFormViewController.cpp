@@ -55,9 +55,7 @@ void AccountFormViewController::viewDidAppear(bool)
 
 void AccountFormViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    popIfOnTop();
 }
 
 void AccountFormViewController::goBackList(const QString &message)

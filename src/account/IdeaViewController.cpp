@@ -99,9 +99,7 @@ void IdeaViewController::resignKeyboard()
 
 void IdeaViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    popIfOnTop();
 }
 
 void IdeaViewController::actionButtonClick()

@@ -56,7 +56,7 @@ void MoreApplicationViewController::viewDidLoad()
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     setTitle(QStringLiteral("更  多"));
-    looks::setSkinNavigationBar(navigationController());
+    looks::showSkinNavigationBar(navigationController());
 
     tableView_ = new TableView(v);
     tableView_->setGeometry(0, kListTop, looks::kScreenWidth,

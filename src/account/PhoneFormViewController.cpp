@@ -30,7 +30,7 @@ void PhoneFormViewController::viewDidLoad()
     loadForm();
     if (NavigationController *nav = navigationController()) {
         nav->setNavigationBarHidden(false);
-        looks::setSkinNavigationBar(nav);
+        looks::showSkinNavigationBar(nav);
     }
     setTitle(isBindingMode() ? QStringLiteral("绑定手机号码") : QStringLiteral("修改手机号码"));
     setBarItems(!isBindingMode());
@@ -81,7 +81,5 @@ void PhoneFormViewController::goBackList(const QString &message)
         return;
     }
     // Back to the list that asked for a number; no message.
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    popIfOnTop();
 }

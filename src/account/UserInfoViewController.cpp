@@ -38,7 +38,7 @@ void UserInfoViewController::viewDidLoad()
         images << Images::skinned(QStringLiteral("%@_icon_%1").arg(icon));
     setTitle(QStringLiteral("个人信息"));
 
-    looks::setSkinNavigationBar(navigationController());
+    looks::showSkinNavigationBar(navigationController());
     auto *back = new ImageBarButton(QStringLiteral("title_back"));
     connect(back, &QAbstractButton::clicked, this, &UserInfoViewController::cancel);
     navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};

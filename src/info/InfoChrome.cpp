@@ -11,20 +11,6 @@ using namespace platform;
 
 namespace InfoChrome {
 
-void skinBar(ViewController *screen)
-{
-    NavigationController *nav = screen->navigationController();
-    if (!nav)
-        return;
-    nav->setNavigationBarHidden(false);
-    if (Device::current().isSystem7OrLater()) {
-        nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
-        nav->navigationBar()->setTitleColor(Qt::white);
-    } else {
-        nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
-    }
-}
-
 QAbstractButton *addBackButton(ViewController *screen)
 {
     auto *back = new ImageBarButton(QStringLiteral("title_back"));
@@ -32,13 +18,6 @@ QAbstractButton *addBackButton(ViewController *screen)
     screen->navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
     screen->updateNavigationItem();
     return back;
-}
-
-void pop(ViewController *screen)
-{
-    if (NavigationController *nav = screen->navigationController())
-        if (nav->topViewController() == screen)
-            nav->popViewControllerAnimated(true);
 }
 
 bool isPushedFromMoreMenu(const ViewController *screen)

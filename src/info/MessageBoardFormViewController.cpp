@@ -55,7 +55,7 @@ void MessageBoardFormViewController::viewDidLoad()
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
     setTitle(QStringLiteral("新建议"));
-    InfoChrome::skinBar(this);
+    looks::showSkinNavigationBar(navigationController());
 
     auto *back = new ImageBarButton(QStringLiteral("title_back"));
     back->setObjectName(QStringLiteral("backButton"));
@@ -247,5 +247,5 @@ void MessageBoardFormViewController::textViewDidChange(TextView *view)
 
 void MessageBoardFormViewController::cancel()
 {
-    InfoChrome::pop(this);
+    popIfOnTop();
 }

@@ -34,7 +34,7 @@ void MessageBoardSonViewController::viewDidLoad()
     paged_.list.start = QStringLiteral("0");
     paged_.list.limit = QStringLiteral("10");
     setTitle(QStringLiteral("建  议"));
-    InfoChrome::skinBar(this);
+    looks::showSkinNavigationBar(navigationController());
     connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &MessageBoardSonViewController::cancel);
 
     layout_.emplace(Device::current());
@@ -191,5 +191,5 @@ void MessageBoardSonViewController::recivedUpdateRead()
 
 void MessageBoardSonViewController::cancel()
 {
-    InfoChrome::pop(this);
+    popIfOnTop();
 }

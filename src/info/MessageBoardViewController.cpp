@@ -30,7 +30,7 @@ void MessageBoardViewController::viewDidLoad()
     paged_.list.start = QStringLiteral("0");
     paged_.list.limit = QStringLiteral("10");
     setTitle(QStringLiteral("建  议"));
-    InfoChrome::skinBar(this);
+    looks::showSkinNavigationBar(navigationController());
 
     const bool fromMoreMenu = InfoChrome::isPushedFromMoreMenu(this);
     if (fromMoreMenu) {
@@ -93,5 +93,5 @@ void MessageBoardViewController::loadAddView()
 
 void MessageBoardViewController::cancel()
 {
-    InfoChrome::pop(this);
+    popIfOnTop();
 }

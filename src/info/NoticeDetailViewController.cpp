@@ -24,7 +24,7 @@ void NoticeDetailViewController::viewDidLoad()
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
     setTitle(QStringLiteral("公告信息"));
-    InfoChrome::skinBar(this);
+    looks::showSkinNavigationBar(navigationController());
     connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &NoticeDetailViewController::cancel);
 
     tableView_ = new TableView(v);
@@ -98,5 +98,5 @@ void NoticeDetailViewController::cancel()
     if (!isRead && read_)
         if (std::shared_ptr<NoticeViewController> list = noticeViewController.lock())
             list->markReadOnReturn(row, noticeId);
-    InfoChrome::pop(this);
+    popIfOnTop();
 }

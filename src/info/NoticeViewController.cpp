@@ -99,5 +99,5 @@ void NoticeViewController::openNotice(int row)
 
 void NoticeViewController::cancel()
 {
-    InfoChrome::pop(this);
+    popIfOnTop();
 }

@@ -1,10 +1,38 @@
 #pragma once
 
 #include "platform/ViewController.h"
+#include "ui/Requests.h"
 
-// The share page (the "share" module).
+#include <QPointer>
+
+class AppDelegate;
+class CoreLabel;
+class QLabel;
+namespace platform {
+class AsyncImageView;
+class ScrollView;
+}
+
+// The share page (the "share" module): the server's picture of the day with
+// its date, and its text in a speech bubble.
 class ShareViewController : public platform::ViewController {
     Q_OBJECT
 public:
     ShareViewController();
+
+    AppDelegate *appDelegate = nullptr;
+    QPointer<platform::ScrollView> mainScrollView;
+    QPointer<platform::AsyncImageView> imageView;
+    QPointer<QLabel> dayLabel;
+    QPointer<QLabel> dataLabel;
+    QPointer<CoreLabel> contentLabel; // made when the reply arrives
+
+    void requestOnePicture();
+    void recivedOnePicture(const net::Reply &reply);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    ui::Requests requests_{this};
 };

@@ -54,6 +54,15 @@ void ViewController::updateNavigationItem()
             nav->refreshNavigationBar();
 }
 
+bool ViewController::popIfOnTop(bool animated)
+{
+    NavigationController *nav = navigationController();
+    if (!nav || nav->topViewController() != this)
+        return false;
+    nav->popViewControllerAnimated(animated);
+    return true;
+}
+
 NavigationController *ViewController::navigationController() const
 {
     for (ViewController *p = parent_; p; p = p->parent_)

@@ -55,6 +55,9 @@ public:
 
     // The stack that holds this screen, or the one holding its container.
     NavigationController *navigationController() const;
+    // Pops the screen if it is still the top of its stack: a late reply or a
+    // second tap must not pop the screen the user went on to.
+    bool popIfOnTop(bool animated = true);
     // The nearest tab bar controller above this screen, or null.
     TabBarController *tabBarController() const;
     ViewController *parentViewController() const { return parent_; }

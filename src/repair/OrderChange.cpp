@@ -19,7 +19,7 @@ void buildChrome(ViewController &screen, const std::function<void()> &cancel, co
     setPatternBackground(screen.view(), Images::skin(QStringLiteral("%@_list_bg")));
     if (NavigationController *nav = screen.navigationController()) {
         nav->setNavigationBarHidden(false);
-        looks::setSkinNavigationBar(nav);
+        looks::showSkinNavigationBar(nav);
     }
     auto *back = new ImageBarButton(QStringLiteral("title_back"));
     QObject::connect(back, &QAbstractButton::clicked, &screen, cancel);

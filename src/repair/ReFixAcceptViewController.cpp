@@ -72,9 +72,7 @@ void ReFixAcceptViewController::textViewDidChange()
 
 void ReFixAcceptViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    popIfOnTop();
 }
 
 void ReFixAcceptViewController::actionButtonClick()

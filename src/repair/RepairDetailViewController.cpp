@@ -104,15 +104,7 @@ void RepairDetailViewController::viewDidLoad()
 {
     appDelegate = AppDelegate::shared();
     setPatternBackground(view(), Images::skin(QStringLiteral("%@_list_bg")));
-    if (NavigationController *nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        if (Device::current().isSystem7OrLater()) {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
-            nav->navigationBar()->setTitleColor(Qt::white);
-        } else {
-            nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
-        }
-    }
+    looks::showSkinNavigationBar(navigationController());
     auto *back = new ImageBarButton(QStringLiteral("title_back"));
     connect(back, &QAbstractButton::clicked, this, &RepairDetailViewController::cancel);
     navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
@@ -425,9 +417,7 @@ void RepairDetailViewController::cancel()
             ui::markForRefresh(studentRepairViewController);
         backUp_ = false;
     }
-    NavigationController *nav = navigationController();
-    if (nav && nav->topViewController() == this)
-        nav->popViewControllerAnimated(true);
+    popIfOnTop();
 }
 
 void RepairDetailViewController::actionButtonClick()

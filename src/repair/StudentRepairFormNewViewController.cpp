@@ -490,9 +490,7 @@ void StudentRepairFormNewViewController::recivedRepairFormSave(const net::Reply 
     }
     const std::shared_ptr<ui::Refreshable> list = studentRepertViewController.lock();
     ui::markForRefresh(studentRepertViewController);
-    NavigationController *nav = navigationController();
-    if (nav && nav->topViewController() == this)
-        nav->popViewControllerAnimated(true);
+    popIfOnTop();
     if (auto screen = std::dynamic_pointer_cast<ViewController>(list))
         Toast::show(screen->view(), QStringLiteral("报修单提交成功"));
 }
@@ -557,9 +555,7 @@ void StudentRepairFormNewViewController::recivedImageUpload(bool succeeded)
 
 void StudentRepairFormNewViewController::cancel()
 {
-    NavigationController *nav = navigationController();
-    if (nav && nav->topViewController() == this)
-        nav->popViewControllerAnimated(true);
+    popIfOnTop();
 }
 
 void StudentRepairFormNewViewController::photoButtonClick()

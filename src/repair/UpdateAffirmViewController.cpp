@@ -106,9 +106,7 @@ void UpdateAffirmViewController::affirmWasSelected(int index)
 
 void UpdateAffirmViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    popIfOnTop();
 }
 
 // ---- requests

@@ -47,9 +47,7 @@ void ACBaseViewController::backBtnPressed()
     if (loadType_ == kLoadTypePresented) {
         emit dismissRequested(true);
     } else if (loadType_ == kLoadTypePushed) {
-        if (NavigationController *nav = navigationController())
-            if (nav->topViewController() == this)
-                nav->popViewControllerAnimated(true);
+        popIfOnTop();
     } else {
         log(QStringLiteral("error 未设置 视图控制器 加载方式"));
     }

@@ -12,19 +12,6 @@ using namespace platform;
 
 namespace looks {
 
-void showSkinNavigationBar(NavigationController *nav)
-{
-    if (!nav)
-        return;
-    nav->setNavigationBarHidden(false);
-    if (Device::current().isSystem7OrLater()) {
-        nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg_ios7")));
-        nav->navigationBar()->setTitleColor(Qt::white);
-    } else {
-        nav->navigationBar()->setBackgroundImage(Images::skin(QStringLiteral("%@_title_bg")));
-    }
-}
-
 SegmentedControl *pageSegments(QWidget *parent, const QStringList &parts)
 {
     auto *segments = new SegmentedControl(parent);

@@ -5,7 +5,6 @@
 class QWidget;
 
 namespace platform {
-class NavigationController;
 class PullToRefreshControl;
 class PullToRefreshControlDelegate;
 class ScrollView;
@@ -14,10 +13,6 @@ class SegmentedControl;
 
 // The views that the screens of paged lists share.
 namespace looks {
-
-// Shows the skin's navigation bar: "%@_title_bg_ios7" with white titles on
-// system 7 and later, "%@_title_bg" before.
-void showSkinNavigationBar(platform::NavigationController *nav);
 
 // The page chooser over side-by-side lists, at (0, 0, 320, 43): per segment
 // the skin images "%@_nav_<part>" and "%@_nav_<part>_foc", the chosen one

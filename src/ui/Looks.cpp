@@ -65,18 +65,6 @@ QWidget *separatorLine(QWidget *parent, const QRect &frame, const QString &colou
     return line;
 }
 
-void setSkinNavigationBar(platform::NavigationController *nav)
-{
-    if (!nav)
-        return;
-    if (platform::Device::current().isSystem7OrLater()) {
-        nav->navigationBar()->setBackgroundImage(platform::Images::skin(QStringLiteral("%@_title_bg_ios7")));
-        nav->navigationBar()->setTitleColor(Qt::white);
-    } else {
-        nav->navigationBar()->setBackgroundImage(platform::Images::skin(QStringLiteral("%@_title_bg")));
-    }
-}
-
 QPixmap inputBackground(const QSize &size)
 {
     return platform::Images::stretched(platform::Images::skin(QStringLiteral("%@_input_txt")), size,
@@ -93,6 +81,19 @@ TextField *formField(QWidget *parent, const QRect &frame, int tag, const QString
     field->setAlignment(kFieldText.align);
     field->setBackgroundImage(inputBackground(field->size()));
     return field;
+}
+
+void showSkinNavigationBar(platform::NavigationController *nav)
+{
+    if (!nav)
+        return;
+    nav->setNavigationBarHidden(false);
+    if (platform::Device::current().isSystem7OrLater()) {
+        nav->navigationBar()->setBackgroundImage(platform::Images::skin(QStringLiteral("%@_title_bg_ios7")));
+        nav->navigationBar()->setTitleColor(Qt::white);
+    } else {
+        nav->navigationBar()->setBackgroundImage(platform::Images::skin(QStringLiteral("%@_title_bg")));
+    }
 }
 
 } // namespace looks

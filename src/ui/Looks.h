@@ -63,6 +63,10 @@ inline const QString kLoadingText = QStringLiteral("Tavi正在努力加载中");
 inline const QString kSubmittingText = QStringLiteral("提交中");
 inline const QString kUpdatingText = QStringLiteral("更新中");
 
+// Shows the skin's navigation bar: "%@_title_bg_ios7" with white titles on
+// system 7 and later, "%@_title_bg" before.
+void showSkinNavigationBar(platform::NavigationController *nav);
+
 // A label that shows its text as plain text: text from the server is never
 // taken as markup or links.
 QLabel *plainLabel(QWidget *parent, const QRect &frame, const QString &text, const TextStyle &style);
@@ -77,10 +81,6 @@ QLabel *skinLabel(QWidget *parent, const QRect &frame, const QString &text, cons
                   const QString &colourName);
 // A one-point separator coloured from the skin colour table by name.
 QWidget *separatorLine(QWidget *parent, const QRect &frame, const QString &colourName);
-
-// The bar of a screen that sets its own: "%@_title_bg_ios7" with white
-// titles on system 7 and later, "%@_title_bg" before.
-void setSkinNavigationBar(platform::NavigationController *nav);
 
 // The skin's input background ("%@_input_txt") stretched to a size with
 // 10-point caps.

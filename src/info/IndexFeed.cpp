@@ -1,0 +1,89 @@
+#include "info/IndexFeed.h"
+
+#include "info/WebImage.h"
+#include "platform/JsonReader.h"
+#include "repair/RepairFormRecord.h"
+
+#include <QJsonArray>
+
+using platform::JsonReader;
+
+namespace IndexFeed {
+
+namespace {
+QString textOf(const QJsonObject &o, const char *key)
+{
+    const QString t = JsonReader::text(o.value(QLatin1String(key)));
+    return t.isNull() ? QString(QLatin1String("")) : t;
+}
+} // namespace
+
+Entry entry(const QJsonValue &value)
+{
+    Entry e;
+    const QJsonObject o = value.toObject();
+    const QString type = textOf(o, "type");
+    e.kind = type == kOrder ? Kind::Order : type == kThread ? Kind::Thread : type == kNotice ? Kind::Notice
+                                                                                            : Kind::Inert;
+    e.title = textOf(o, "title");
+    e.content = textOf(o, "content");
+    e.iconName = textOf(o, "iconName");
+    e.messageId = textOf(o, "messageId");
+    e.indexMessageId = QString::number(JsonReader::integer(o.value(QLatin1String("indexMessageId"))));
+    e.repairStatus = textOf(o, "repairStatus");
+    e.formType = textOf(o, "formType");
+    return e;
+}
+
+int rowHeight(Kind kind)
+{
+    switch (kind) {
+    case Kind::Order:
+        return kOrderRowHeight;
+    case Kind::Thread:
+    case Kind::Notice:
+        return kTextRowHeight;
+    case Kind::Inert:
+        break;
+    }
+    return kInertRowHeight;
+}
+
+Content content(const QJsonObject &data)
+{
+    Content c;
+    const QJsonArray images = data.value(QLatin1String("imageList")).toArray();
+    if (!images.isEmpty()) {
+        const QUrl url(JsonReader::text(images.first().toObject().value(QLatin1String("url"))));
+        if (isWebImageURL(url))
+            c.banner = url;
+    }
+    const QJsonArray list = data.value(QLatin1String("messageList")).toArray();
+    c.entries.reserve(list.size());
+    for (const QJsonValue &v : list)
+        c.entries.append(entry(v));
+    return c;
+}
+
+QString iconImageName(const QString &iconName)
+{
+    if (iconName.isEmpty() || iconName.contains(QLatin1Char('/')) || iconName.contains(QLatin1Char('\\')) ||
+        iconName.contains(QLatin1String("..")) || iconName.contains(QLatin1Char(':')))
+        return QString();
+    return iconName;
+}
+
+OrderOpening orderOpening(const Entry &order)
+{
+    OrderOpening o;
+    if (order.repairStatus == QLatin1String("2")) {
+        o.repairGroup = RepairForm::kInProgress;
+    } else if (order.repairStatus == QLatin1String("3") || order.repairStatus == QLatin1String("6")) {
+        o.actionShow = true;
+        o.repairType = order.formType;
+        o.repairGroup = RepairForm::kFinished;
+    }
+    return o;
+}
+
+} // namespace IndexFeed

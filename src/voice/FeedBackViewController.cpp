@@ -72,14 +72,7 @@ void FeedBackViewController::viewDidLoad()
     setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     setTitle(QStringLiteral("反  馈"));
     const Device &device = Device::current();
-    if (NavigationController *nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        const bool modern = device.isSystem7OrLater();
-        nav->navigationBar()->setBackgroundImage(
-            Images::skin(modern ? QStringLiteral("%@_title_bg_ios7") : QStringLiteral("%@_title_bg")));
-        if (modern)
-            nav->navigationBar()->setTitleColor(Qt::white);
-    }
+    looks::showSkinNavigationBar(navigationController());
     auto *back = new ImageBarButton(QStringLiteral("title_back"));
     connect(back, &QAbstractButton::clicked, this, &FeedBackViewController::cancel);
     navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
@@ -151,9 +144,7 @@ void FeedBackViewController::viewWillDisappear(bool)
 
 void FeedBackViewController::cancel()
 {
-    if (NavigationController *nav = navigationController())
-        if (nav->topViewController() == this)
-            nav->popViewControllerAnimated(true);
+    popIfOnTop();
 }
 
 // ---- requests and replies

@@ -5,13 +5,14 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QAudioSource>
-#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QTimer>
 
-#include <optional>
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace platform {
 
@@ -71,11 +72,43 @@ private:
     QPointer<QIODevice> io_;
 };
 
+// The note, then silence for as long as it is read: the output never runs
+// dry. At the end of its data Qt's output reports from its own audio thread
+// and races with the output's deletion on ours, so the end of a note is
+// told by the time played instead.
+class NoteSource : public QIODevice {
+public:
+    explicit NoteSource(QByteArray pcm, int frameBytes) : pcm_(std::move(pcm)), frameBytes_(std::max(1, frameBytes)) {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return (1 << 16) + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        maxSize -= maxSize % frameBytes_;
+        const qint64 fromNote = std::clamp<qint64>(pcm_.size() - at_, 0, maxSize);
+        std::memcpy(data, pcm_.constData() + at_, size_t(fromNote));
+        std::memset(data + fromNote, 0, size_t(maxSize - fromNote));
+        at_ += fromNote;
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray pcm_;
+    int frameBytes_;
+    qint64 at_ = 0;
+};
+
 // Plays on the default output, converting where the device cannot take the
 // note's layout.
 class DevicePlayer : public AudioPlayer {
 public:
-    explicit DevicePlayer(WavAudio audio) : AudioPlayer(std::move(audio)) {}
+    explicit DevicePlayer(WavAudio audio) : AudioPlayer(std::move(audio))
+    {
+        endCheck_.setInterval(20);
+        QObject::connect(&endCheck_, &QTimer::timeout, this, [this] { checkEnd(); });
+    }
     ~DevicePlayer() override { stopOutput(); }
 
 protected:
@@ -86,21 +119,20 @@ protected:
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull())
             return false;
-        QAudioFormat played = audio().format;
+        format_ = audio().format;
         pcm_ = audio().pcm;
-        if (!device.isFormatSupported(played)) {
-            played = device.preferredFormat();
-            PcmConverter converter(audio().format, played);
+        if (!device.isFormatSupported(format_)) {
+            format_ = device.preferredFormat();
+            PcmConverter converter(audio().format, format_);
             if (!converter.isValid())
                 return false;
             pcm_ = converter.convert(audio().pcm);
         }
-        bytesPerSecond_ = played.bytesForDuration(1000000);
-        sink_ = std::make_unique<QAudioSink>(device, played);
-        QObject::connect(sink_.get(), &QAudioSink::stateChanged, this,
-                         [this](QAudio::State state) { stateChanged(state); });
-        drainCheck_.setSingleShot(true);
-        QObject::connect(&drainCheck_, &QTimer::timeout, this, [this] { waitForDrain(); });
+        sink_ = std::make_unique<QAudioSink>(device, format_);
+        QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+            if (isPlaying() && state == QAudio::StoppedState && sink_->error() != QAudio::NoError)
+                outputFailed();
+        });
         return true;
     }
 
@@ -108,22 +140,22 @@ protected:
     {
         if (!sink_)
             return false;
-        if (sink_->state() == QAudio::SuspendedState) {
-            sink_->resume();
-            return true;
-        }
-        buffer_.close();
-        buffer_.setData(pcm_);
-        buffer_.open(QIODevice::ReadOnly);
+        source_ = std::make_unique<NoteSource>(pcm_, format_.bytesPerFrame());
+        source_->open(QIODevice::ReadOnly);
         applyVolume();
-        sink_->start(&buffer_);
-        return sink_->state() != QAudio::StoppedState && sink_->error() == QAudio::NoError;
+        sink_->start(source_.get());
+        if (sink_->state() == QAudio::StoppedState || sink_->error() != QAudio::NoError)
+            return false;
+        noteUSecs_ = format_.durationForBytes(qint32(std::min<qsizetype>(pcm_.size(), INT_MAX)));
+        // A device that does not count what it has played still ends.
+        deadline_ = QDeadlineTimer(noteUSecs_ / 1000 + 2000);
+        endCheck_.start();
+        return true;
     }
 
     void stopOutput() override
     {
-        drainCheck_.stop();
-        drainDeadline_.reset();
+        endCheck_.stop();
         if (sink_ && sink_->state() != QAudio::StoppedState)
             sink_->stop();
     }
@@ -135,39 +167,19 @@ protected:
     }
 
 private:
-    void stateChanged(QAudio::State state)
+    void checkEnd()
     {
-        if (!isPlaying())
-            return;
-        if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-            outputFailed();
-        } else if (state == QAudio::IdleState && buffer_.atEnd()) {
-            // The last bytes have gone to the device, not yet to the ear:
-            // the end comes when the device has played them all.
-            waitForDrain();
-        }
-    }
-
-    void waitForDrain()
-    {
-        const qint64 total = qint64(pcm_.size()) * 1000000 / std::max<qint64>(1, bytesPerSecond_);
-        const qint64 left = total - sink_->processedUSecs();
-        if (!drainDeadline_)
-            drainDeadline_ = QDeadlineTimer(left / 1000 + 2000); // a device that stops counting
-        if (left <= 0 || drainDeadline_->hasExpired()) {
-            drainDeadline_.reset();
+        if (isPlaying() && (sink_->processedUSecs() >= noteUSecs_ || deadline_.hasExpired()))
             reachedEnd();
-            return;
-        }
-        drainCheck_.start(int(std::clamp<qint64>(left / 1000, 5, 100)));
     }
 
     QByteArray pcm_;
-    QBuffer buffer_;
-    qint64 bytesPerSecond_ = 0;
-    QTimer drainCheck_;
-    std::optional<QDeadlineTimer> drainDeadline_;
-    // Last, so it goes first: it reads from the buffer.
+    QAudioFormat format_;
+    qint64 noteUSecs_ = 0;
+    QDeadlineTimer deadline_;
+    QTimer endCheck_;
+    std::unique_ptr<NoteSource> source_;
+    // Last, so it goes first: it reads from the source.
     std::unique_ptr<QAudioSink> sink_;
 };
 

@@ -23,7 +23,9 @@ NavigationBar::NavigationBar(QWidget *parent)
     f.setPixelSize(18);
     f.setBold(true);
     title_->setFont(f);
-    setTitleColor(Device::current().isSystem7OrLater() ? QColor(Qt::white) : QColor(Qt::black));
+    // Before system 7 the phone's bar drew white titles by itself; the dark
+    // bar images of both skins need them.
+    setTitleColor(Qt::white);
 }
 
 int NavigationBar::totalHeight()

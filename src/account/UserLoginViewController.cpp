@@ -57,7 +57,7 @@ void UserLoginViewController::viewDidLoad()
         field->setBackgroundImage(Images::named(QStringLiteral("input_txt_login")));
         field->setPlaceholderText(placeholder);
         field->setFont(looks::kFieldText.font());
-        field->setStyleSheet(QStringLiteral("color: %1;").arg(looks::kFieldText.colour.name()));
+        looks::setTextColour(field, looks::kFieldText.colour);
         field->setAlignment(looks::kFieldText.align);
         field->setClearButtonEnabled(true);
         connect(field, &TextField::beginEditing, this, &UserLoginViewController::textFieldShouldBeginEditing);

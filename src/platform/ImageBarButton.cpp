@@ -19,6 +19,13 @@ ImageBarButton::ImageBarButton(const QString &normalImage, const QString &select
     resize(sizeHint());
 }
 
+void ImageBarButton::setImage(const QString &normalImage)
+{
+    imageName_ = normalImage;
+    normal_ = Images::named(normalImage);
+    update();
+}
+
 QSize ImageBarButton::sizeHint() const
 {
     return normal_.isNull() ? QSize(44, 30) : normal_.size();

@@ -13,6 +13,8 @@ public:
                    QWidget *parent = nullptr);
 
     QString imageName() const { return imageName_; }
+    // Shows another normal image (the selected one stays).
+    void setImage(const QString &normalImage);
     QSize sizeHint() const override;
 
 protected:

@@ -20,6 +20,7 @@
 #include "repair/UpdateAffirmViewController.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "voice/FeedBackViewController.h"
 
 #include <QMouseEvent>
 
@@ -510,8 +511,16 @@ std::optional<Photo> RepairDetailViewController::photoAtIndex(PhotoBrowser *, in
     return bigImages.at(index);
 }
 
-// The feedback thread of the order opens here.
-void RepairDetailViewController::feedBackButtonClick() {}
+// The feedback thread of the order.
+void RepairDetailViewController::feedBackButtonClick()
+{
+    auto thread = std::make_shared<FeedBackViewController>();
+    thread->repairDetailViewController = shared_from_this();
+    thread->repairFormId = repairFormId;
+    thread->setHidesBottomBarWhenPushed(true);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(thread, true);
+}
 
 // Both screens hold the detail: they leave together with it and read it
 // after it has left the stack.

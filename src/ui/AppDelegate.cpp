@@ -13,9 +13,11 @@
 #include "platform/ViewControllerFactory.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMetaObject>
 #include <QThread>
+#include <QWindow>
 
 using namespace platform;
 
@@ -67,6 +69,15 @@ void AppDelegate::holdLaunch()
     picture->show();
     picture->raise();
     window->statusBar()->raise();
+    // A window system maps the window a little later: a paint before it is
+    // exposed shows nothing, and the held thread could not paint again.
+    QElapsedTimer mapping;
+    mapping.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (window->windowHandle() && !window->windowHandle()->isExposed() && mapping.elapsed() < 1000) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     window->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 

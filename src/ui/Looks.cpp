@@ -77,7 +77,8 @@ TextField *formField(QWidget *parent, const QRect &frame, int tag, const QString
     platform::setViewTag(field, tag);
     field->setPlaceholderText(placeholder);
     field->setFont(kFieldText.font());
-    field->setStyleSheet(QStringLiteral("color: %1;").arg(kFieldText.colour.name()));
+    // A style sheet would paint the line edit's own panel over the image.
+    setTextColour(field, kFieldText.colour);
     field->setAlignment(kFieldText.align);
     field->setBackgroundImage(inputBackground(field->size()));
     return field;

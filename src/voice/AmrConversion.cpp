@@ -194,25 +194,58 @@ QByteArray wavDataFromAmr(const QByteArray &data)
     return wav;
 }
 
+namespace {
+
+constexpr qint64 kBoxHeader = 8;
+
+// The payload of the box at `box` (its header inside the data) with the
+// magic in front; absent for a size below the header.
+QByteArray amrFromBox(const QByteArray &data, qint64 box)
+{
+    const qint64 boxSize = readBigEndian32(data, box);
+    if (boxSize < kBoxHeader)
+        return {};
+    // A box running past the end (a cut-off download) gives what is there.
+    const qint64 end = std::min<qint64>(box + boxSize, data.size());
+    QByteArray out;
+    out.reserve(kMagicBytes + end - box - kBoxHeader);
+    out.append(kAmrMagic, kMagicBytes);
+    out.append(data.constData() + box + kBoxHeader, end - box - kBoxHeader);
+    return out;
+}
+
+// Other writers put boxes such as "free" or "skip" before the audio: walks
+// the top-level boxes after "ftyp" to "mdat". -1 when there is none.
+qint64 findMdat(const QByteArray &data)
+{
+    qint64 pos = readBigEndian32(data, 0);
+    while (pos >= kBoxHeader && pos + kBoxHeader <= data.size()) {
+        if (QByteArrayView(data).sliced(pos + 4, 4) == "mdat")
+            return pos;
+        const qint64 size = readBigEndian32(data, pos);
+        if (size < kBoxHeader)
+            return -1;
+        pos += size;
+    }
+    return -1;
+}
+
+} // namespace
+
 QByteArray amrDataFrom3gp(const QByteArray &data)
 {
     constexpr qsizetype kMinimum = 50;
     constexpr qint64 kEarliestBox = 16;
-    constexpr qint64 kBoxHeader = 8;
     if (data.size() >= kMinimum && QByteArrayView(data).sliced(4, 4) == "ftyp") {
         // The box after "ftyp" starts at its size rounded down to 4, not before 16.
-        const qint64 box = std::max<qint64>(kEarliestBox, readBigEndian32(data, 0) & ~quint32(3));
+        qint64 box = std::max<qint64>(kEarliestBox, readBigEndian32(data, 0) & ~quint32(3));
+        if (box + kBoxHeader > data.size() || QByteArrayView(data).sliced(box + 4, 4) != "mdat") {
+            if (const qint64 mdat = findMdat(data); mdat >= 0)
+                box = mdat;
+        }
         if (box + kBoxHeader <= data.size()) {
-            const qint64 boxSize = readBigEndian32(data, box);
-            if (boxSize >= kBoxHeader) {
-                // A box running past the end (a cut-off download) gives what is there.
-                const qint64 end = std::min<qint64>(box + boxSize, data.size());
-                QByteArray out;
-                out.reserve(kMagicBytes + end - box - kBoxHeader);
-                out.append(kAmrMagic, kMagicBytes);
-                out.append(data.constData() + box + kBoxHeader, end - box - kBoxHeader);
+            if (QByteArray out = amrFromBox(data, box); !out.isEmpty())
                 return out;
-            }
         }
     }
     platform::log(QStringLiteral("not android 3gp"));

@@ -1,5 +1,6 @@
 // Answers the client from a directory of sample replies, one file per
-// endpoint path: DIR/userLogin/login.action.json for "/userLogin/login.action".
+// endpoint path: DIR/userLogin/login.action.json for "/userLogin/login.action";
+// the pictures and voice notes that replies point at are served as they are.
 #include "support/TestServer.h"
 
 #include <QCommandLineParser>

@@ -91,6 +91,12 @@ QByteArray threeGp(quint32 ftypSize, qsizetype boxAt, const QByteArray &payload,
     return file + be32(boxSize) + "mdat" + payload;
 }
 
+// One box: its size, its type and its body.
+QByteArray box(const QByteArray &type, const QByteArray &body)
+{
+    return be32(quint32(8 + body.size())) + type + body;
+}
+
 // Frames of one mode straight from the codec, as another encoder would write them.
 QByteArray codecAmr(const QByteArray &pcm, Mode mode)
 {
@@ -474,6 +480,19 @@ void TestAmrConversion::threeGpUnwrap_data()
         << threeGp(0xFFFFFFF0, 28, payload, 8 + 96) << QByteArray();
     QTest::newRow("box header cut off")
         << threeGp(44, 44, {}, 8).left(50) << QByteArray();
+    // Other writers put boxes before the audio: the walk finds "mdat".
+    const QByteArray ftyp = box("ftyp", "3gp4" + QByteArray(12, 'f'));
+    QTest::newRow("free before mdat")
+        << ftyp + box("free", QByteArray(8, 'x')) + box("mdat", payload) << kMagic + payload;
+    QTest::newRow("skip and empty free before mdat")
+        << box("ftyp", "3gp4" + QByteArray(10, 'f')) + box("skip", QByteArray(5, 'x')) + box("free", {})
+            + box("mdat", payload)
+        << kMagic + payload;
+    QTest::newRow("no mdat: the box after ftyp")
+        << ftyp + box("free", payload) + box("moov", QByteArray(8, 'm')) << kMagic + payload;
+    QTest::newRow("walk stops at a broken size: the box after ftyp")
+        << ftyp + box("free", payload) + be32(4) + "skip" + box("mdat", QByteArray(40, 'a'))
+        << kMagic + payload;
     QTest::newRow("under 50 bytes") << threeGp(28, 28, payload, 8 + 96).left(49) << QByteArray();
     QTest::newRow("no ftyp") << "xxxxmoov" + QByteArray(60, '\0') << QByteArray();
 }
@@ -516,6 +535,7 @@ void TestAmrConversion::brokenInputStaysInBounds()
     const QByteArray files[] = {
         amr,
         threeGp(28, 28, amr.mid(6), 8 + quint32(amr.size()) - 6),
+        box("ftyp", QByteArray(16, 'f')) + box("free", QByteArray(8, 'x')) + box("mdat", amr.mid(6)),
         cafFile(tonePcm(400)),
         codecAmr(tonePcm(800), MR475),
     };

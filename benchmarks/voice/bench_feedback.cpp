@@ -1,0 +1,161 @@
+// The feedback thread: a thread of 1,000 notes (half of them voice) scrolled
+// from the first row to the last, beside one of 10 notes (only the rows in
+// view exist as widgets, so the two should cost about the same); and the
+// time from the end of a 60 s note's download to the start of playing
+// (decoding the AMR to WAV and starting the player). Memory: VmHWM is the
+// process's peak, so run one thread size per process to compare peaks
+// (--benchmark_filter=ScrollThread/10 and .../1000).
+
+#include "app/Screens.h"
+#include "platform/Edition.h"
+#include "platform/Images.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/ProgressOverlay.h"
+#include "platform/TableView.h"
+#include "platform/Window.h"
+#include "support/FakeAudio.h"
+#include "support/TestServer.h"
+#include "support/Tone.h"
+#include "ui/AppDelegate.h"
+#include "voice/AmrConversion.h"
+#include "voice/FeedBackViewController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kList = QStringLiteral("/feedback/findRepairFeedBack.action");
+
+testsupport::TestServer *server = nullptr;
+
+QByteArray threadReply(int n)
+{
+    QJsonArray list;
+    for (int i = 0; i < n; ++i) {
+        const bool voice = i % 2 == 1;
+        list.append(QJsonObject{{"userId", i % 3 == 0 ? "1001" : "2001"},
+                                {"realName", "李师傅"},
+                                {"type", voice ? "2" : "1"},
+                                {"content", voice ? server->baseUrl() + QStringLiteral("/upload/voice/%1.amr").arg(i)
+                                                  : QStringLiteral("第%1条反馈：灯管已经换好了，请确认是否还有问题。").arg(i)},
+                                {"creatTime", "2014-03-01 10:00:00"},
+                                {"repairFormId", "77"}});
+    }
+    return QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact);
+}
+
+long statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void BM_ScrollThread(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    // The whole thread in one page; the page before it is empty, so the
+    // load-more row goes once it has asked.
+    server->clear();
+    server->queueReply(kList, testsupport::ScriptedReply::json(threadReply(notes)));
+    server->queueReply(kList, testsupport::ScriptedReply::json(R"({"data":[]})"));
+    auto screen = std::make_shared<FeedBackViewController>();
+    screen->repairFormId = QStringLiteral("77");
+    auto nav = std::make_shared<platform::NavigationController>(screen);
+    platform::Window window;
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    QElapsedTimer wait;
+    wait.start();
+    while (screen->thread().count() < notes && wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (screen->thread().count() != notes) {
+        state.SkipWithError("the thread did not load");
+        return;
+    }
+
+    platform::TableView *table = screen->tableView;
+    int mostCells = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const qreal end = table->maximumOffset().y();
+        for (qreal y = 0; y <= end; y += 120) {
+            table->setContentOffset(QPointF(0, y));
+            table->repaint();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            mostCells = std::max<int>(mostCells, int(table->findChildren<platform::TableViewCell *>().size()));
+            ++frames;
+        }
+    }
+    state.counters["rows"] = table->numberOfRows();
+    state.counters["most_cell_widgets"] = mostCells;
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["VmRSS_MiB"] = double(statusKiB("VmRSS:")) / 1024.0;
+    state.counters["VmHWM_MiB"] = double(statusKiB("VmHWM:")) / 1024.0;
+}
+
+// What runs once the last byte of a note has arrived: decoding and starting
+// the player (the audio devices stand aside, so only our own work counts).
+void BM_DownloadedNoteToPlaying(benchmark::State &state)
+{
+    testsupport::FakeAudio audio;
+    const QByteArray amr = voice::amrDataFromPcm(testsupport::tonePcm(440, 0.5, 8000, 60 * 8000), 1, 16);
+    voice::RecordAudio player;
+    for (auto _ : state) {
+        player.play(amr);
+        if (!player.isPlaying()) {
+            state.SkipWithError("did not start");
+            return;
+        }
+        state.PauseTiming();
+        player.stopPlay();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["amr_bytes"] = double(amr.size());
+}
+
+BENCHMARK(BM_ScrollThread)->ArgName("notes")->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DownloadedNoteToPlaying)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setLogSink([](const QString &) {});
+    platform::ProgressOverlay::fadeDurationMs = 0;
+
+    testsupport::TestServer testServer;
+    if (!testServer.listen())
+        return 1;
+    server = &testServer;
+    platform::Edition::current().setServerBaseURL(testServer.baseUrl());
+    registerScreens();
+
+    AppDelegate delegate;
+    platform::Images::setSkinName(QStringLiteral("new"));
+    delegate.loginUserModel = std::make_shared<UserModel>(
+        QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"), QStringLiteral("13800000000"),
+        QStringLiteral("1203"), QStringLiteral("1号楼1203"), QStringLiteral("student"));
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

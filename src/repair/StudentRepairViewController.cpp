@@ -112,8 +112,9 @@ void StudentRepairViewController::viewDidLoad()
     scrollView->setShowsHorizontalScrollIndicator(false);
     scrollView->setContentOffset(QPointF(0, 0));
     scrollView->setDelegate(this);
+    // The segments behind everything else, the paging area behind them.
+    segmentedControl->lower();
     scrollView->lower();
-    segmentedControl->lower(); // behind everything, the paging area behind it
 
     for (int g = 0; g < 3; ++g) {
         Group &group = groups_[g];

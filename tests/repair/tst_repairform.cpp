@@ -103,6 +103,7 @@ private:
     // the last repeats. Paths not scripted here answer from `defaults`.
     QHash<QString, QList<ScriptedReply>> script;
     QHash<QString, QString> keyField;
+    bool samples = false; // answer from the sample replies of scripts/run
 
     void replyTo(const QString &path, const QString &value, const ScriptedReply &reply)
     {
@@ -249,6 +250,8 @@ private slots:
         QVERIFY(photos.isValid());
         setLogSink([this](const QString &line) { logLines << line; });
         connect(&server, &testsupport::TestServer::requestReceived, this, [this](const RecordedRequest &r) {
+            if (samples)
+                return;
             const QString key = r.path + '#' + (keyField.contains(r.path) ? r.field(keyField[r.path]) : QString());
             QList<ScriptedReply> &queue = script[key];
             server.setReply(r.path, queue.isEmpty() ? ScriptedReply::json(R"({"data":[]})")
@@ -270,6 +273,8 @@ private slots:
         nav.reset();
         session.stop();
         script.clear();
+        samples = false;
+        server.setSampleDir(QString());
         logLines.clear();
         net::NetworkModule::timeoutMs = 5000;
         Device::current().setKind(QStringLiteral("4"));
@@ -801,6 +806,40 @@ private slots:
         QTest::keyClick(form->detailTextView, Qt::Key_Backspace);
         QCOMPARE(form->placeholderLabel->text(), QStringLiteral("请输入备注信息"));
         QCOMPARE(form->placeholderLabel->geometry(), QRect(17, 20, 200, 13));
+    }
+
+    // The sample replies of scripts/run fill every kind's pickers, and one
+    // dormitory item already has an open order.
+    void sampleReplies_data()
+    {
+        QTest::addColumn<int>("selectIndex");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("otherLower");
+        QTest::newRow("indoor") << 0 << "图书馆" << "一楼大厅" << "A201";
+        QTest::newRow("outdoor") << 2 << "学府路" << "南门" << "东区篮球场";
+        QTest::newRow("dormitory") << 1 << "" << "" << "";
+    }
+    void sampleReplies()
+    {
+        QFETCH(int, selectIndex);
+        QFETCH(QString, upper);
+        QFETCH(QString, lower);
+        QFETCH(QString, otherLower);
+        samples = true;
+        server.clear();
+        server.setSampleDir(QStringLiteral(TARVEX_SAMPLE_DIR));
+        open(selectIndex);
+        if (upper.isEmpty()) {
+            waitFor(Small, QStringLiteral("灯管不亮"));
+            pick(Small, 2);
+            QTRY_VERIFY(toastTexts().contains(QStringLiteral("近期有类似的报修单未完成，是否继续申请!")));
+            return;
+        }
+        waitFor(Upper, upper);
+        waitFor(Lower, lower);
+        pick(Upper, 1);
+        waitFor(Lower, otherLower);
     }
 };
 

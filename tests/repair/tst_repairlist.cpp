@@ -95,6 +95,7 @@ private:
     std::shared_ptr<StudentRepairViewController> screen;
     // Replies by path and "group" field, taken in turn; the last repeats.
     QHash<QString, QList<ScriptedReply>> script;
+    bool samples = false; // answer from the sample replies of scripts/run
 
     void replyTo(const QString &path, const QString &group, const ScriptedReply &reply)
     {
@@ -220,6 +221,8 @@ private slots:
         QVERIFY(session.prepare(server));
         connect(&server, &testsupport::TestServer::requestReceived, this,
                 [this](const testsupport::RecordedRequest &r) {
+                    if (samples)
+                        return;
                     QList<ScriptedReply> &queue = script[r.path + '#' + r.field("group")];
                     server.setReply(r.path, queue.isEmpty() ? ScriptedReply::json(R"({"data":[]})")
                                             : queue.size() == 1 ? queue.first()
@@ -233,6 +236,8 @@ private slots:
         nav.reset();
         session.stop();
         script.clear();
+        samples = false;
+        server.setSampleDir(QString());
         net::NetworkModule::timeoutMs = 5000;
     }
 
@@ -713,6 +718,20 @@ private slots:
         }
         showList(1);
         QCOMPARE(screen->segmentedControl->selectedSegmentIndex(), 0);
+    }
+
+    // The sample replies of scripts/run give each list its own orders.
+    void sampleReplies()
+    {
+        samples = true;
+        server.clear();
+        server.setSampleDir(QStringLiteral(TARVEX_SAMPLE_DIR));
+        open();
+        QTRY_COMPARE(boxes(1).size(), 1);
+        QTRY_COMPARE(boxes(2).size(), 2);
+        QCOMPARE(imageOf(boxes(2)[1], "statusLabel"), QString("lable_fx"));
+        QTRY_COMPARE(table(3)->numberOfRows(), 3);
+        QCOMPARE(imageOf(boxes(3)[0], "statusLabel"), QString("lable_ywx"));
     }
 };
 

@@ -1,9 +1,11 @@
 #include "info/InfoPagedList.h"
 
+
 #include "net/ReplyLog.h"
 #include "platform/Log.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
+#include "ui/ListLooks.h"
 #include "ui/Looks.h"
 
 #include <QLabel>
@@ -33,16 +35,7 @@ TableView *InfoPagedList::makeTable(QWidget *parent, const QRect &frame, TableVi
     table->setDataSource(rows);
     table->setDelegate(this);
 
-    control = new PullToRefreshControl(table);
-    setViewTag(control, kControlTag);
-    control->setUpperInset(0);
-    control->setFadesOnReturn(true);
-    control->setBodyColor(Qt::black);
-    control->setSkinColor(Qt::white);
-    control->setLineWidth(1.0);
-    control->setShadowBlur(4.0);
-    control->setShadowColor(Qt::black);
-    control->setDelegate(this);
+    control = looks::listRefreshControl(table, kControlTag, this);
     table->reloadData();
     return table;
 }

@@ -7,6 +7,7 @@
 // BM_LargeReply reads one big list reply (the argument in MB: 15 is read and
 // parsed, 50 ends at the reply limit) and reports the longest the event
 // loop went without turning meanwhile: what a tap would wait.
+#include "BenchMain.h"
 #include "net/NetworkModule.h"
 #include "net/Reply.h"
 #include "platform/Edition.h"
@@ -188,8 +189,7 @@ BENCHMARK(BM_Curl)->ArgName("inflight")->Arg(1)->Arg(4)->Iterations(3)->UseRealT
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // The product logs every post; discard the lines so the terminal is not measured.
-    platform::setLogSink([](const QString &) {});
+    bench::discardLog();
 
     serverThread = new QThread;
     serverContext = new QObject;
@@ -206,9 +206,7 @@ int main(int argc, char **argv)
         return 1;
     platform::Edition::current().setServerBaseURL(baseUrl);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
 
     QMetaObject::invokeMethod(serverContext, [] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread->quit();

@@ -4,6 +4,7 @@
 // thread's cost of a page turn while pictures decode; and how many decoded
 // pictures the browser holds at most. Peak memory (VmHWM) beside them.
 
+#include "BenchMain.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/PhotoBrowser.h"
@@ -172,10 +173,9 @@ BENCHMARK(BM_PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    platform::setLogSink([](const QString &) {});
+    bench::discardLog();
     NavigationController::transitionDurationMs = 0;
 
     testsupport::TestServer loopback;
@@ -200,9 +200,7 @@ int main(int argc, char **argv)
     window.setRootViewController(nav);
     window.makeKeyAndVisible();
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     nav.reset();
     return 0;
 }

@@ -5,6 +5,7 @@
 // benchmark) and the longest pause of the run loop while the upload runs,
 // which is how long the status-bar progress could not move.
 
+#include "BenchMain.h"
 #include "PeakMemory.h"
 #include "platform/Edition.h"
 #include "platform/HttpClient.h"
@@ -193,10 +194,9 @@ BENCHMARK(BM_MultipartBody)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    platform::setLogSink([](const QString &) {});
+    bench::discardLog();
     platform::NavigationController::transitionDurationMs = 0;
 
     QTemporaryDir temp;
@@ -219,9 +219,7 @@ int main(int argc, char **argv)
     window.setRootViewController(nav);
     window.makeKeyAndVisible();
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     nav.reset();
     return 0;
 }

@@ -2,6 +2,7 @@
 // of that size takes to show, and one scroll from the first row to the
 // last. Peak memory (VmHWM) is reported beside the times.
 
+#include "BenchMain.h"
 #include "app/Screens.h"
 #include "platform/Edition.h"
 #include "platform/Images.h"
@@ -70,10 +71,9 @@ BENCHMARK(BM_ScrollEndToEnd)->ArgName("points_per_frame")->Arg(156)->Arg(411)->U
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    platform::setLogSink([](const QString &) {});
+    bench::discardLog();
     platform::ProgressOverlay::fadeDurationMs = 0;
 
     testsupport::TestServer server;
@@ -107,9 +107,7 @@ int main(int argc, char **argv)
     if (screen->noGetTableView->numberOfRows() != kOrders / 2 + 1)
         return 2;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     screen.reset();
     return 0;
 }

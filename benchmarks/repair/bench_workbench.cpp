@@ -4,6 +4,7 @@
 // 10 or 10,000 rows, rows on screen) through the loopback server.
 // Peak memory (VmHWM) is reported beside the times.
 
+#include "BenchMain.h"
 #include "app/Screens.h"
 #include "platform/Edition.h"
 #include "platform/Images.h"
@@ -122,10 +123,9 @@ BENCHMARK(BM_HeaderTapToFirstRow)->ArgName("rows")->Arg(10)->Arg(10000)->Unit(be
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    platform::setLogSink([](const QString &) {});
+    bench::discardLog();
     platform::ProgressOverlay::fadeDurationMs = 0;
     platform::ScrollView::defaultAnimatedScrollMs = 0;
     platform::SegmentedControl::defaultAnimationMs = 0;
@@ -169,9 +169,7 @@ int main(int argc, char **argv)
     if (screen->thingTableView->numberOfRows() != 10001)
         return 3;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     screen.reset();
     return 0;
 }

@@ -6,6 +6,7 @@
 // process's peak, so run one thread size per process to compare peaks
 // (--benchmark_filter=ScrollThread/10 and .../1000).
 
+#include "BenchMain.h"
 #include "app/Screens.h"
 #include "platform/Edition.h"
 #include "platform/Images.h"
@@ -135,10 +136,9 @@ BENCHMARK(BM_DownloadedNoteToPlaying)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    platform::setLogSink([](const QString &) {});
+    bench::discardLog();
     platform::ProgressOverlay::fadeDurationMs = 0;
 
     testsupport::TestServer testServer;
@@ -154,8 +154,5 @@ int main(int argc, char **argv)
         QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"), QStringLiteral("13800000000"),
         QStringLiteral("1203"), QStringLiteral("1号楼1203"), QStringLiteral("student"));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

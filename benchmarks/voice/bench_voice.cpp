@@ -1,6 +1,7 @@
 // Converting a minute of recorded speech-band audio: PCM to AMR (before an
 // upload) and AMR to WAV (before playing). "audio_s" is seconds of audio
 // converted per second of work; bytes/s counts the PCM side.
+#include "BenchMain.h"
 #include "platform/Log.h"
 #include "voice/AmrConversion.h"
 
@@ -70,9 +71,6 @@ BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    platform::setLogSink([](const QString &) {}); // no "frame = ..." per run
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::discardLog();
+    return bench::runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // A table of 10,000 order-sized rows (156 points, two labels each), filled and
 // scrolled end to end on the offscreen platform. Reports the time and the
 // process's peak memory (VmHWM).
+#include "BenchMain.h"
 #include "platform/TableView.h"
 
 #include <QApplication>
@@ -110,11 +111,7 @@ BENCHMARK(BM_ScrollEndToEnd)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -32,6 +32,7 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
+using Opener = testsupport::OpenerScreen; // the list or feed that opened the detail
 const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
 const QString kRefix = QStringLiteral("/repairFormInfo/updateNeedRefix.action");
 const QString kFeedback = QStringLiteral("/feedback/saveFeedBack.action");
@@ -41,12 +42,6 @@ const QString kRefixAffirm = QStringLiteral("/repairFormInfo/updateRefixFinishAf
 const QString kAssess = QStringLiteral("/repairFormInfo/updateAssess.action");
 const QString kRead = QStringLiteral("/indexContent/updateRead.action");
 
-// The screen that opened the detail: an order list or the home feed.
-class Opener : public ViewController, public ui::Refreshable {
-public:
-    bool refresh = false;
-    void setRefresh(bool r) override { refresh = r; }
-};
 
 QByteArray json(const QJsonObject &o)
 {

@@ -40,6 +40,7 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
+using Opener = testsupport::OpenerScreen; // the list or feed that opened the detail
 const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
 const QString kPictures = QStringLiteral("/repairPicture/findRepairPicture.action");
 const QString kMen = QStringLiteral("/dispatching/getAllRepairMan.action");
@@ -48,12 +49,6 @@ const QString kUrge = QStringLiteral("/repairManStatistic/press.action");
 const QString kRead = QStringLiteral("/indexContent/updateRead.action");
 const QString kAllList = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
 
-// The screen that opened the detail: a list or the home feed.
-class Opener : public ViewController, public ui::Refreshable {
-public:
-    bool refresh = false;
-    void setRefresh(bool r) override { refresh = r; }
-};
 
 QJsonObject order(const QJsonObject &fields = {})
 {

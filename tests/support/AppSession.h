@@ -26,6 +26,7 @@
 #include "platform/Window.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
+#include "ui/Opener.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -42,6 +43,14 @@ namespace testsupport {
 class StandInScreen : public platform::ViewController {
 public:
     StandInScreen() = default;
+};
+
+// The screen a pushed screen returns to: an order list or the home feed,
+// whose refresh flag the test reads.
+class OpenerScreen : public platform::ViewController, public ui::Refreshable {
+public:
+    bool refresh = false;
+    void setRefresh(bool r) override { refresh = r; }
 };
 
 // Every delay that exists for a person's eye, set to none: the launch hold

@@ -12,6 +12,7 @@
 #include "platform/ProgressOverlay.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
+#include "support/RecordingOwner.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -39,27 +40,7 @@ const QString kLogin = QStringLiteral("/userLogin/login.action");
 const QString kAll = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
 const QString kMarker = QStringLiteral("/notice/getNoticeDetail.action"); // tag 41
 
-class Owner : public net::NetworkModuleDelegate {
-public:
-    QStringList events;
-    QStringList texts;
-    std::function<void(const QString &)> onEnd;
-
-    void beginPost(int tag) override { events << QStringLiteral("begin:%1").arg(tag); }
-    void endPost(const QString &text, int tag) override
-    {
-        events << QStringLiteral("end:%1").arg(tag);
-        texts << text;
-        if (onEnd)
-            onEnd(text);
-    }
-    void errorPost(const QString &error, int tag) override
-    {
-        events << QStringLiteral("error:%1").arg(tag);
-        texts << error;
-    }
-    int done() const { return int(events.filter(QRegularExpression("^(end|error):")).size()); }
-};
+using Owner = testsupport::RecordingOwner;
 
 NetworkModule &module() { return NetworkModule::sharedNetworkModule(); }
 

@@ -7,6 +7,7 @@
 #include "platform/Device.h"
 #include "platform/Edition.h"
 #include "platform/Log.h"
+#include "support/RecordingOwner.h"
 #include "support/TestServer.h"
 
 #include <QElapsedTimer>
@@ -27,29 +28,7 @@ namespace {
 const char *const loginPath = "/userLogin/login.action";
 
 // Records every callback as "begin:TAG", "end:TAG" or "error:TAG".
-class Owner : public net::NetworkModuleDelegate {
-public:
-    QStringList events;
-    QStringList texts; // reply texts and error texts, in order
-    std::function<void(const QString &)> onEnd;
-
-    void beginPost(int tag) override { events << QStringLiteral("begin:%1").arg(tag); }
-    void endPost(const QString &text, int tag) override
-    {
-        events << QStringLiteral("end:%1").arg(tag);
-        texts << text;
-        if (onEnd)
-            onEnd(text);
-    }
-    void errorPost(const QString &error, int tag) override
-    {
-        events << QStringLiteral("error:%1").arg(tag);
-        texts << error;
-    }
-    int ends() const { return int(events.filter(QStringLiteral("end:")).size()); }
-    int errors() const { return int(events.filter(QStringLiteral("error:")).size()); }
-    int done() const { return ends() + errors(); }
-};
+using Owner = testsupport::RecordingOwner;
 
 NetworkModule &module() { return NetworkModule::sharedNetworkModule(); }
 

@@ -2,7 +2,7 @@
 
 // The start and end that the benchmark programs share.
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <benchmark/benchmark.h>
 

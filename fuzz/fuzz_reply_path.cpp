@@ -5,9 +5,9 @@
 // a reply prepared ahead reads the same as one parsed on the spot.
 #include "net/PreparedReply.h"
 #include "net/Reply.h"
-#include "platform/Inflater.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
+#include "platform/http/Inflater.h"
+#include "platform/core/JsonReader.h"
+#include "platform/core/Log.h"
 #include "repair/RepairFormRecord.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the voice-note readers: the AMR/3GP decoder path,
 // the 3GP unwrap and the CAF chunk walk.
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "voice/AmrConversion.h"
 
 #include <cstddef>

@@ -10,8 +10,8 @@
 #include "BenchMain.h"
 #include "net/NetworkModule.h"
 #include "net/Reply.h"
-#include "platform/Edition.h"
-#include "platform/Log.h"
+#include "net/Edition.h"
+#include "platform/core/Log.h"
 #include "support/TestServer.h"
 
 #include <QCoreApplication>
@@ -204,7 +204,7 @@ int main(int argc, char **argv)
     }, Qt::BlockingQueuedConnection);
     if (!listening)
         return 1;
-    platform::Edition::current().setServerBaseURL(baseUrl);
+    net::Edition::current().setServerBaseURL(baseUrl);
 
     bench::runBenchmarks(argc, argv);
 

@@ -5,10 +5,10 @@
 // pictures the browser holds at most. Peak memory (VmHWM) beside them.
 
 #include "BenchMain.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/PhotoBrowser.h"
-#include "platform/Window.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/PhotoBrowser.h"
+#include "platform/screens/Window.h"
 #include "support/TestServer.h"
 
 #include "PeakMemory.h"

@@ -4,7 +4,7 @@
 // scroll of a table from its first row to its last.
 
 #include "PeakMemory.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 
 #include <benchmark/benchmark.h>
 

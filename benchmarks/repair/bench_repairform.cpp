@@ -7,15 +7,15 @@
 
 #include "BenchMain.h"
 #include "PeakMemory.h"
-#include "platform/Edition.h"
-#include "platform/HttpClient.h"
-#include "platform/ImagePickerController.h"
-#include "platform/Images.h"
-#include "platform/JpegEncoder.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/StatusBarOverlay.h"
-#include "platform/Window.h"
+#include "net/Edition.h"
+#include "platform/http/HttpClient.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/core/Images.h"
+#include "platform/media/JpegEncoder.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/StatusBarOverlay.h"
+#include "platform/screens/Window.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
@@ -207,7 +207,7 @@ int main(int argc, char **argv)
     server = &loopback;
     if (!loopback.listen())
         return 1;
-    platform::Edition::current().setServerBaseURL(loopback.baseUrl());
+    net::Edition::current().setServerBaseURL(loopback.baseUrl());
 
     AppDelegate delegate;
     platform::Images::setSkinName(QStringLiteral("new"));

@@ -4,13 +4,13 @@
 
 #include "BenchMain.h"
 #include "app/Screens.h"
-#include "platform/Edition.h"
-#include "platform/Images.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressOverlay.h"
-#include "platform/TableView.h"
-#include "platform/Window.h"
+#include "net/Edition.h"
+#include "platform/core/Images.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/ProgressOverlay.h"
+#include "platform/views/TableView.h"
+#include "platform/screens/Window.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     if (!server.listen())
         return 1;
     server.setJson(QStringLiteral("/repairFormList/findAllRepairByStudent.action"), R"({"data":[]})");
-    platform::Edition::current().setServerBaseURL(server.baseUrl());
+    net::Edition::current().setServerBaseURL(server.baseUrl());
     registerScreens();
 
     AppDelegate delegate;

@@ -6,15 +6,15 @@
 
 #include "BenchMain.h"
 #include "app/Screens.h"
-#include "platform/Edition.h"
-#include "platform/Images.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressOverlay.h"
-#include "platform/ScrollView.h"
-#include "platform/SegmentedControl.h"
-#include "platform/TableView.h"
-#include "platform/Window.h"
+#include "net/Edition.h"
+#include "platform/core/Images.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/ProgressOverlay.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TableView.h"
+#include "platform/screens/Window.h"
 #include "repair/WorkBenchViewController.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
                                                           ? replies[r.field(QStringLiteral("order"))]
                                                           : QByteArray(R"({"data":[]})"));
                      });
-    platform::Edition::current().setServerBaseURL(testServer.baseUrl());
+    net::Edition::current().setServerBaseURL(testServer.baseUrl());
     registerScreens();
 
     AppDelegate delegate;

@@ -8,13 +8,13 @@
 
 #include "BenchMain.h"
 #include "app/Screens.h"
-#include "platform/Edition.h"
-#include "platform/Images.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressOverlay.h"
-#include "platform/TableView.h"
-#include "platform/Window.h"
+#include "net/Edition.h"
+#include "platform/core/Images.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/ProgressOverlay.h"
+#include "platform/views/TableView.h"
+#include "platform/screens/Window.h"
 #include "support/FakeAudio.h"
 #include "support/TestServer.h"
 #include "support/Tone.h"
@@ -145,7 +145,7 @@ int main(int argc, char **argv)
     if (!testServer.listen())
         return 1;
     server = &testServer;
-    platform::Edition::current().setServerBaseURL(testServer.baseUrl());
+    net::Edition::current().setServerBaseURL(testServer.baseUrl());
     registerScreens();
 
     AppDelegate delegate;

@@ -2,7 +2,7 @@
 // upload) and AMR to WAV (before playing). "audio_s" is seconds of audio
 // converted per second of work; bytes/s counts the PCM side.
 #include "BenchMain.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "voice/AmrConversion.h"
 
 #include <benchmark/benchmark.h>

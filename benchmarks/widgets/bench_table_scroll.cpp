@@ -2,7 +2,7 @@
 // scrolled end to end on the offscreen platform. Reports the time and the
 // process's peak memory (VmHWM).
 #include "BenchMain.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 
 #include <QApplication>
 #include <QFile>

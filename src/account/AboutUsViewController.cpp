@@ -1,11 +1,11 @@
 #include "account/AboutUsViewController.h"
 
-#include "platform/Application.h"
-#include "platform/Edition.h"
-#include "platform/ImageBarButton.h"
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
-#include "platform/View.h"
+#include "platform/core/Application.h"
+#include "net/Edition.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
@@ -14,6 +14,7 @@
 #include <QUrl>
 
 using namespace platform;
+using net::Edition;
 
 namespace {
 const QString kSeparatorColour = QStringLiteral("AboutUsViewControllerSub");

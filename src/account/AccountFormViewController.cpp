@@ -1,10 +1,10 @@
 #include "account/AccountFormViewController.h"
 
-#include "platform/ImageBarButton.h"
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
-#include "platform/Toast.h"
-#include "platform/View.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/Toast.h"
+#include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/UserInfoViewController.h"
-#include "platform/ViewController.h"
+#include "platform/screens/ViewController.h"
 #include "ui/Requests.h"
 #include "ui/TextField.h"
 

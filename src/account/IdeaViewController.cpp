@@ -2,12 +2,12 @@
 
 #include "account/SuggestionFields.h"
 #include "net/ReplyLog.h"
-#include "platform/Device.h"
-#include "platform/ImageBarButton.h"
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
-#include "platform/Toast.h"
-#include "platform/View.h"
+#include "platform/core/Device.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/Toast.h"
+#include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 

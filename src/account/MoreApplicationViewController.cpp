@@ -4,21 +4,22 @@
 #include "account/IdeaViewController.h"
 #include "account/VersionCheck.h"
 #include "net/ReplyLog.h"
-#include "platform/AlertView.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Edition.h"
-#include "platform/Images.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/Toast.h"
-#include "platform/View.h"
+#include "platform/views/AlertView.h"
+#include "platform/core/Application.h"
+#include "platform/core/Device.h"
+#include "net/Edition.h"
+#include "platform/core/Images.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/Toast.h"
+#include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
 #include <QPushButton>
 
 using namespace platform;
+using net::Edition;
 
 namespace {
 constexpr int kRowHeight = 47;

@@ -2,7 +2,7 @@
 
 #include "net/Md5.h"
 #include "net/ReplyLog.h"
-#include "platform/Toast.h"
+#include "platform/views/Toast.h"
 #include "ui/AppDelegate.h"
 
 #include <QRegularExpression>

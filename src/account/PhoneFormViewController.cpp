@@ -1,8 +1,8 @@
 #include "account/PhoneFormViewController.h"
 
 #include "net/ReplyLog.h"
-#include "platform/NavigationController.h"
-#include "platform/Toast.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/Toast.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 

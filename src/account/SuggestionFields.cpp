@@ -1,7 +1,7 @@
 #include "account/SuggestionFields.h"
 
-#include "platform/Device.h"
-#include "platform/Edition.h"
+#include "platform/core/Device.h"
+#include "net/Edition.h"
 
 namespace suggestion {
 
@@ -19,7 +19,7 @@ std::optional<QString> phoneModel(const platform::Device &device)
 
 net::Fields fields(const QString &email, const QString &content, const platform::Device &device)
 {
-    const platform::Edition &edition = platform::Edition::current();
+    const net::Edition &edition = net::Edition::current();
     net::Fields f{
         {QStringLiteral("email"), email.isNull() ? QStringLiteral("") : email},
         {QStringLiteral("content"), content},

@@ -2,23 +2,24 @@
 
 #include "net/Md5.h"
 #include "net/ReplyLog.h"
-#include "platform/CredentialStore.h"
-#include "platform/Defaults.h"
-#include "platform/Device.h"
-#include "platform/Edition.h"
-#include "platform/Images.h"
-#include "platform/JsonReader.h"
-#include "platform/NavigationController.h"
-#include "platform/Toast.h"
-#include "platform/View.h"
-#include "platform/ViewControllerFactory.h"
-#include "platform/Window.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Device.h"
+#include "net/Edition.h"
+#include "platform/core/Images.h"
+#include "platform/core/JsonReader.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/Toast.h"
+#include "platform/views/View.h"
+#include "platform/screens/ViewControllerFactory.h"
+#include "platform/screens/Window.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
 #include <QLabel>
 
 using namespace platform;
+using net::Edition;
 
 namespace {
 const QString kUserName = QStringLiteral("username");

@@ -1,7 +1,7 @@
 #include "account/VersionCheck.h"
 
 #include "net/Reply.h"
-#include "platform/JsonReader.h"
+#include "platform/core/JsonReader.h"
 
 VersionCheck VersionCheck::fromReply(const net::Reply &reply)
 {

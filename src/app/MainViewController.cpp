@@ -1,8 +1,8 @@
 #include "app/MainViewController.h"
 
-#include "platform/Images.h"
-#include "platform/Log.h"
-#include "platform/ViewControllerFactory.h"
+#include "platform/core/Images.h"
+#include "platform/core/Log.h"
+#include "platform/screens/ViewControllerFactory.h"
 #include "ui/AppDelegate.h"
 
 using namespace platform;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/LauncherGridViewController.h"
-#include "platform/NavigationController.h"
-#include "platform/TabBarController.h"
+#include "platform/screens/LauncherGridViewController.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/TabBarController.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "info/MessageBoardViewController.h"
 #include "info/NoticeViewController.h"
 #include "info/ShareViewController.h"
-#include "platform/ViewControllerFactory.h"
+#include "platform/screens/ViewControllerFactory.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/StudentRepairViewController.h"
 #include "repair/WorkBenchViewController.h"

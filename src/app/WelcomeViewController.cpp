@@ -1,10 +1,10 @@
 #include "app/WelcomeViewController.h"
 
-#include "platform/Device.h"
-#include "platform/Images.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/ViewControllerFactory.h"
+#include "platform/core/Device.h"
+#include "platform/core/Images.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/ViewControllerFactory.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 

@@ -1,7 +1,7 @@
 #include "app/Screens.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Edition.h"
+#include "platform/core/Application.h"
+#include "platform/core/Device.h"
+#include "net/Edition.h"
 #include "ui/AppDelegate.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     d.systemVersion = parser.value(system);
     d.model = parser.value(model);
     if (parser.isSet(server))
-        platform::Edition::current().setServerBaseURL(parser.value(server));
+        net::Edition::current().setServerBaseURL(parser.value(server));
 
     platform::Application::instance().followSystemState();
     registerScreens();

@@ -1,7 +1,7 @@
 #include "info/IndexFeed.h"
 
 #include "info/WebImage.h"
-#include "platform/JsonReader.h"
+#include "platform/core/JsonReader.h"
 #include "repair/RepairFormRecord.h"
 
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 #include "info/InfoChrome.h"
 
 #include "account/MoreApplicationViewController.h"
-#include "platform/Device.h"
-#include "platform/ImageBarButton.h"
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
+#include "platform/core/Device.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
 #include "ui/Looks.h"
 
 using namespace platform;

@@ -2,9 +2,9 @@
 
 
 #include "net/ReplyLog.h"
-#include "platform/Log.h"
-#include "platform/Toast.h"
-#include "platform/View.h"
+#include "platform/core/Log.h"
+#include "platform/views/Toast.h"
+#include "platform/views/View.h"
 #include "ui/ListLooks.h"
 #include "ui/Looks.h"
 

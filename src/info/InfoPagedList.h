@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/NetworkModule.h"
-#include "platform/PullToRefreshControl.h"
-#include "platform/TableView.h"
+#include "platform/views/PullToRefreshControl.h"
+#include "platform/views/TableView.h"
 #include "ui/PagedList.h"
 #include "ui/Requests.h"
 

@@ -2,9 +2,9 @@
 
 #include "info/InfoPagedList.h"
 #include "info/ReplyBarLayout.h"
-#include "platform/PullToRefreshControl.h"
-#include "platform/TableView.h"
-#include "platform/ViewController.h"
+#include "platform/views/PullToRefreshControl.h"
+#include "platform/views/TableView.h"
+#include "platform/screens/ViewController.h"
 #include "repair/IndexReadMark.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"

@@ -5,10 +5,10 @@
 #include "info/MessageBoardFormViewController.h"
 #include "info/MessageBoardRows.h"
 #include "info/MessageBoardSonViewController.h"
-#include "platform/ImageBarButton.h"
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
-#include "platform/View.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 
 #include <QAbstractButton>

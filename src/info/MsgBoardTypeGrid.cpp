@@ -1,6 +1,6 @@
 #include "info/MsgBoardTypeGrid.h"
 
-#include "platform/JsonReader.h"
+#include "platform/core/JsonReader.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #include "info/NoticeRecord.h"
 
-#include "platform/JsonReader.h"
+#include "platform/core/JsonReader.h"
 
 namespace NoticeRecord {
 

@@ -2,10 +2,10 @@
 
 #include "info/InfoRows.h"
 #include "info/NoticeRecord.h"
-#include "platform/Images.h"
-#include "platform/TableView.h"
-#include "platform/TextView.h"
-#include "platform/View.h"
+#include "platform/core/Images.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TextView.h"
+#include "platform/views/View.h"
 
 #include <QLabel>
 

@@ -5,9 +5,9 @@
 #include "info/NoticeDetailViewController.h"
 #include "info/NoticeRecord.h"
 #include "info/NoticeRows.h"
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
-#include "platform/View.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "info/InfoPagedList.h"
-#include "platform/PullToRefreshControl.h"
-#include "platform/TableView.h"
-#include "platform/ViewController.h"
+#include "platform/views/PullToRefreshControl.h"
+#include "platform/views/TableView.h"
+#include "platform/screens/ViewController.h"
 #include "ui/Requests.h"
 
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "info/ReplyBarLayout.h"
 
-#include "platform/Device.h"
-#include "platform/NavigationController.h"
+#include "platform/core/Device.h"
+#include "platform/screens/NavigationController.h"
 
 ReplyBarLayout::ReplyBarLayout(const platform::Device &device)
     : lift_(device.isSystem7OrLater() ? 246 : 216),

@@ -1,7 +1,7 @@
 #include "net/NetworkModule.h"
 
 #include "net/URLUtil.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace net {
 namespace {

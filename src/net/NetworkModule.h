@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/PreparedReply.h"
-#include "platform/HttpClient.h"
+#include "platform/http/HttpClient.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "net/PreparedReply.h"
 
-#include "platform/JsonReader.h"
+#include "platform/core/JsonReader.h"
 
 #include <QStringDecoder>
 

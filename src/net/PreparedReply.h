@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ReplyPreparation.h"
+#include "platform/http/ReplyPreparation.h"
 
 #include <QJsonValue>
 #include <QString>

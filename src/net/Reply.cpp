@@ -1,8 +1,8 @@
 #include "net/Reply.h"
 
 #include "net/PreparedReply.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
+#include "platform/core/JsonReader.h"
+#include "platform/core/Log.h"
 
 namespace net {
 

@@ -1,6 +1,6 @@
 #include "net/URLUtil.h"
 
-#include "platform/Edition.h"
+#include "net/Edition.h"
 
 namespace net {
 namespace {
@@ -109,7 +109,7 @@ QString URLUtil::getURLByBusinessTag(int tag)
     const QString path = pathForBusinessTag(tag);
     if (path.isNull())
         return QString();
-    return platform::Edition::current().serverBaseURL + path;
+    return net::Edition::current().serverBaseURL + path;
 }
 
 } // namespace net

@@ -2,9 +2,9 @@
 
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
-#include "platform/NavigationController.h"
-#include "platform/Toast.h"
-#include "platform/View.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/Toast.h"
+#include "platform/views/View.h"
 #include "repair/OrderChange.h"
 #include "repair/RepairDetailViewController.h"
 #include "ui/AppDelegate.h"

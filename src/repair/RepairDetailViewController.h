@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/CustomActionSheet.h"
-#include "platform/PhotoBrowser.h"
-#include "platform/ViewController.h"
+#include "platform/views/CustomActionSheet.h"
+#include "platform/views/PhotoBrowser.h"
+#include "platform/screens/ViewController.h"
 #include "repair/IndexReadMark.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"

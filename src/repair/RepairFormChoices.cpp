@@ -1,6 +1,6 @@
 #include "repair/RepairFormChoices.h"
 
-#include "platform/JsonReader.h"
+#include "platform/core/JsonReader.h"
 
 using platform::JsonReader;
 

@@ -1,8 +1,8 @@
 #include "repair/RepairListRows.h"
 
-#include "platform/Images.h"
-#include "platform/TableView.h"
-#include "platform/View.h"
+#include "platform/core/Images.h"
+#include "platform/views/TableView.h"
+#include "platform/views/View.h"
 #include "ui/Looks.h"
 #include "ui/SkinUtil.h"
 

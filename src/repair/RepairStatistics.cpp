@@ -1,6 +1,6 @@
 #include "repair/RepairStatistics.h"
 
-#include "platform/JsonReader.h"
+#include "platform/core/JsonReader.h"
 
 #include <QJsonObject>
 

@@ -3,12 +3,12 @@
 #include "net/NetworkModule.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"
-#include "platform/DropDownDrawer.h"
-#include "platform/ProgressOverlay.h"
-#include "platform/PullToRefreshControl.h"
-#include "platform/SegmentedControl.h"
-#include "platform/TableView.h"
-#include "platform/ViewController.h"
+#include "platform/views/DropDownDrawer.h"
+#include "platform/views/ProgressOverlay.h"
+#include "platform/views/PullToRefreshControl.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TableView.h"
+#include "platform/screens/ViewController.h"
 #include "ui/PagedList.h"
 
 #include <QLabel>

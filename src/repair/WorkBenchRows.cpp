@@ -1,9 +1,9 @@
 #include "repair/WorkBenchRows.h"
 
-#include "platform/Images.h"
-#include "platform/JsonReader.h"
-#include "platform/TableView.h"
-#include "platform/View.h"
+#include "platform/core/Images.h"
+#include "platform/core/JsonReader.h"
+#include "platform/views/TableView.h"
+#include "platform/views/View.h"
 #include "repair/RepairStatistics.h"
 #include "ui/Looks.h"
 #include "ui/SkinUtil.h"

@@ -1,10 +1,10 @@
 #include "ui/ACBaseViewController.h"
 
-#include "platform/Device.h"
-#include "platform/Images.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/View.h"
+#include "platform/core/Device.h"
+#include "platform/core/Images.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/View.h"
 #include "ui/NavigationBarBackground.h"
 
 using namespace platform;

@@ -1,16 +1,16 @@
 #include "ui/AppDelegate.h"
 
-#include "platform/AlertView.h"
-#include "platform/Application.h"
-#include "platform/Defaults.h"
-#include "platform/Device.h"
-#include "platform/Edition.h"
-#include "platform/Images.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PushClient.h"
-#include "platform/StatsClient.h"
-#include "platform/ViewControllerFactory.h"
+#include "platform/views/AlertView.h"
+#include "platform/core/Application.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Device.h"
+#include "net/Edition.h"
+#include "platform/core/Images.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/PushClient.h"
+#include "platform/core/StatsClient.h"
+#include "platform/screens/ViewControllerFactory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +20,7 @@
 #include <QWindow>
 
 using namespace platform;
+using net::Edition;
 
 int AppDelegate::launchHoldMs = 2000;
 std::function<void(int)> AppDelegate::launchHold = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
-#include "platform/Window.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include "ui/UserModel.h"
 
 #include <QHash>

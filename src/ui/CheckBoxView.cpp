@@ -1,6 +1,6 @@
 #include "ui/CheckBoxView.h"
 
-#include "platform/Images.h"
+#include "platform/core/Images.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
 #include "ui/ListLooks.h"
 
-#include "platform/Device.h"
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
-#include "platform/PullToRefreshControl.h"
-#include "platform/SegmentedControl.h"
-#include "platform/View.h"
+#include "platform/core/Device.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/PullToRefreshControl.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/View.h"
 #include "ui/Looks.h"
 
 using namespace platform;

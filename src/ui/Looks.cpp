@@ -1,8 +1,8 @@
 #include "ui/Looks.h"
 
-#include "platform/Device.h"
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
+#include "platform/core/Device.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
 #include "ui/SkinUtil.h"
 #include "ui/TextField.h"
 

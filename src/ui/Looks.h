@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "ui/NavigationBarBackground.h"
 
-#include "platform/Device.h"
-#include "platform/NavigationController.h"
+#include "platform/core/Device.h"
+#include "platform/screens/NavigationController.h"
 
 #include <QLabel>
 

@@ -1,10 +1,10 @@
 #include "ui/Requests.h"
 
 #include "net/ReplyLog.h"
-#include "platform/AlertView.h"
-#include "platform/HttpClient.h"
-#include "platform/ProgressOverlay.h"
-#include "platform/ViewController.h"
+#include "platform/views/AlertView.h"
+#include "platform/http/HttpClient.h"
+#include "platform/views/ProgressOverlay.h"
+#include "platform/screens/ViewController.h"
 
 #include <QHash>
 

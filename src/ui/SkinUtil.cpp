@@ -1,7 +1,7 @@
 #include "ui/SkinUtil.h"
 
-#include "platform/View.h"
-#include "platform/Images.h"
+#include "platform/views/View.h"
+#include "platform/core/Images.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AlertView.h"
+#include "platform/views/AlertView.h"
 
 // One-button alerts without a handler. Nothing calls them yet.
 namespace UIHelpers {

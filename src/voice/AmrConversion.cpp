@@ -1,6 +1,6 @@
 #include "voice/AmrConversion.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <QStandardPaths>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "voice/FeedBackRows.h"
 
-#include "platform/ImageBarButton.h"
-#include "platform/Images.h"
-#include "platform/JsonReader.h"
-#include "platform/TableView.h"
-#include "platform/View.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/core/Images.h"
+#include "platform/core/JsonReader.h"
+#include "platform/views/TableView.h"
+#include "platform/views/View.h"
 #include "ui/Looks.h"
 
 #include <QFontMetrics>

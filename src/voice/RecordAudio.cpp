@@ -1,8 +1,8 @@
 #include "voice/RecordAudio.h"
 
-#include "platform/AudioBackend.h"
-#include "platform/AudioSession.h"
-#include "platform/Log.h"
+#include "platform/media/AudioBackend.h"
+#include "platform/media/AudioSession.h"
+#include "platform/core/Log.h"
 #include "voice/AmrConversion.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AudioPlayer.h"
-#include "platform/AudioRecorder.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "account/SuggestionFields.h"
 #include "account/VersionCheck.h"
 #include "net/Reply.h"
-#include "platform/Device.h"
+#include "platform/core/Device.h"
 
 #include <QTest>
 

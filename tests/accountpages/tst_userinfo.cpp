@@ -4,7 +4,7 @@
 #include "account/PasswordFormViewController.h"
 #include "account/PhoneFormViewController.h"
 #include "account/UserInfoViewController.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "support/AppSession.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"

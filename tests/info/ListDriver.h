@@ -2,8 +2,8 @@
 
 // A finger on a list: drags through the window as touches would go.
 
-#include "platform/ProgressOverlay.h"
-#include "platform/TableView.h"
+#include "platform/views/ProgressOverlay.h"
+#include "platform/views/TableView.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 

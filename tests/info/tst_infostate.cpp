@@ -4,7 +4,7 @@
 #include "info/MsgBoardTypeGrid.h"
 #include "info/NoticeRecord.h"
 #include "info/ReplyBarLayout.h"
-#include "platform/Device.h"
+#include "platform/core/Device.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

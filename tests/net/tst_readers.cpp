@@ -3,10 +3,10 @@
 #include "net/Md5.h"
 #include "net/Reply.h"
 #include "net/URLUtil.h"
-#include "platform/Edition.h"
-#include "platform/Inflater.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
+#include "net/Edition.h"
+#include "platform/http/Inflater.h"
+#include "platform/core/JsonReader.h"
+#include "platform/core/Log.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -218,7 +218,7 @@ void Readers::reply()
 void Readers::endpointTable()
 {
     using net::URLUtil;
-    platform::Edition::current().setServerBaseURL("http://host:1/RepairServer");
+    net::Edition::current().setServerBaseURL("http://host:1/RepairServer");
     QCOMPARE(URLUtil::getURLByBusinessTag(0), QString("http://host:1/RepairServer/userLogin/login.action"));
     QCOMPARE(URLUtil::getURLByBusinessTag(9), QString("http://host:1/RepairServer/UploadServlet"));
     QCOMPARE(URLUtil::getURLByBusinessTag(75), QString("http://host:1/RepairServer/assessStatistic/getAssestStatisticByLimit.action"));

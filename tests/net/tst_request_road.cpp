@@ -3,10 +3,11 @@
 #include "net/NetworkModule.h"
 #include "net/Reply.h"
 #include "net/URLUtil.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Edition.h"
-#include "platform/Log.h"
+#include "platform/core/Application.h"
+#include "platform/core/Device.h"
+#include "net/Edition.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
 #include "support/RecordingOwner.h"
 #include "support/TestServer.h"
 
@@ -16,7 +17,7 @@
 
 using net::Fields;
 using net::NetworkModule;
-using platform::Edition;
+using net::Edition;
 using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
 using testsupport::TestServer;
@@ -179,16 +180,14 @@ void RequestRoad::userAgent()
     QFETCH(QString, version);
     QFETCH(QString, build);
     QFETCH(QByteArray, expected);
-    const Edition saved = Edition::current();
-    Edition::current().displayName = name;
-    Edition::current().displayVersion = version;
-    Edition::current().buildNumber = build;
+    const platform::Bundle saved = platform::Bundle::current();
+    platform::Bundle::current() = {name, version, build};
     platform::Device::current() = platform::Device();
 
     auto owner = std::make_shared<Owner>();
     post(0, loginFields(), owner);
     QTRY_COMPARE(owner->done(), 1);
-    Edition::current() = saved;
+    platform::Bundle::current() = saved;
     QCOMPARE(server.lastRequest(loginPath).header("User-Agent"), expected);
 }
 

@@ -1,7 +1,7 @@
-#include "platform/AudioBackend.h"
-#include "platform/CafWriter.h"
-#include "platform/PcmConverter.h"
-#include "platform/WavReader.h"
+#include "platform/media/AudioBackend.h"
+#include "platform/media/CafWriter.h"
+#include "platform/media/PcmConverter.h"
+#include "platform/media/WavReader.h"
 #include "support/FakeAudio.h"
 #include "support/Tone.h"
 

@@ -1,11 +1,11 @@
 // Alert, drop-down drawer, segmented control, asynchronous image view and text view.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "platform/AlertView.h"
-#include "platform/AsyncImageView.h"
-#include "platform/DropDownDrawer.h"
-#include "platform/Images.h"
-#include "platform/SegmentedControl.h"
-#include "platform/TextView.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/AsyncImageView.h"
+#include "platform/views/DropDownDrawer.h"
+#include "platform/core/Images.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TextView.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // Scroll view, table view and pull-to-refresh, driven with the mouse through
 // the window as a user's touches would be.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "platform/PullToRefreshControl.h"
-#include "platform/ScrollView.h"
-#include "platform/TableView.h"
+#include "platform/views/PullToRefreshControl.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/TableView.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // The platform action sheet, the picture picker, the JPEG encoder and the
 // status-bar message overlay.
-#include "platform/ActionSheet.h"
-#include "platform/CameraView.h"
-#include "platform/ImagePickerController.h"
-#include "platform/JpegEncoder.h"
-#include "platform/StatusBarOverlay.h"
-#include "platform/Window.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/media/CameraView.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/media/JpegEncoder.h"
+#include "platform/views/StatusBarOverlay.h"
+#include "platform/screens/Window.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>

@@ -1,12 +1,12 @@
 // Picture strip, photo browser and nine-slice image view, with pictures
 // served by the loopback server.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "platform/CustomActionSheet.h"
-#include "platform/ImageStripView.h"
-#include "platform/NavigationController.h"
-#include "platform/PhotoBrowser.h"
-#include "platform/StretchableImageView.h"
-#include "platform/Toast.h"
+#include "platform/views/CustomActionSheet.h"
+#include "platform/views/ImageStripView.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/PhotoBrowser.h"
+#include "platform/views/StretchableImageView.h"
+#include "platform/views/Toast.h"
 #include "support/Pictures.h"
 #include "support/TestServer.h"
 

@@ -1,7 +1,7 @@
 // Custom action sheet and action-sheet list picker, driven with the mouse.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "platform/ActionSheetListPicker.h"
-#include "platform/CustomActionSheet.h"
+#include "platform/views/ActionSheetListPicker.h"
+#include "platform/views/CustomActionSheet.h"
 
 #include <QtTest>
 

@@ -3,12 +3,12 @@
 // the acceptance with its rating, the way back to the detail's opener, the
 // failures, double taps and the retry after half a success.
 
-#include "platform/ActionSheetListPicker.h"
-#include "platform/CustomActionSheet.h"
-#include "platform/ImageBarButton.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/Toast.h"
+#include "platform/views/ActionSheetListPicker.h"
+#include "platform/views/CustomActionSheet.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/Toast.h"
 #include "repair/ReFixAcceptViewController.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/UpdateAffirmViewController.h"

@@ -7,23 +7,23 @@
 
 #include "app/MainViewController.h"
 #include "app/Screens.h"
-#include "platform/ActionSheetListPicker.h"
-#include "platform/Application.h"
-#include "platform/CredentialStore.h"
-#include "platform/CustomActionSheet.h"
-#include "platform/Defaults.h"
-#include "platform/Device.h"
-#include "platform/DropDownDrawer.h"
-#include "platform/Edition.h"
-#include "platform/HttpClient.h"
-#include "platform/Images.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressOverlay.h"
-#include "platform/ScrollView.h"
-#include "platform/SegmentedControl.h"
-#include "platform/TabBarController.h"
-#include "platform/ViewControllerFactory.h"
-#include "platform/Window.h"
+#include "platform/views/ActionSheetListPicker.h"
+#include "platform/core/Application.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/views/CustomActionSheet.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Device.h"
+#include "platform/views/DropDownDrawer.h"
+#include "net/Edition.h"
+#include "platform/http/HttpClient.h"
+#include "platform/core/Images.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/ProgressOverlay.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/screens/TabBarController.h"
+#include "platform/screens/ViewControllerFactory.h"
+#include "platform/screens/Window.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
 #include "ui/Opener.h"
@@ -80,7 +80,7 @@ public:
         server_ = &server;
         if (!server.listen())
             return false;
-        platform::Edition::current().setServerBaseURL(server.baseUrl());
+        net::Edition::current().setServerBaseURL(server.baseUrl());
         zeroDelays();
         registerScreens();
         using platform::ViewControllerFactory::isRegistered;

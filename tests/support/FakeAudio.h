@@ -4,7 +4,7 @@
 // PCM the test gives, players play until the test ends them. Installed for
 // its lifetime.
 
-#include "platform/AudioBackend.h"
+#include "platform/media/AudioBackend.h"
 
 #include <QPointer>
 

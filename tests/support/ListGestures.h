@@ -3,7 +3,7 @@
 // Finger gestures on the lists of a window: drags in window coordinates,
 // scrolling a list to its ends, and pulling it to refresh.
 
-#include "platform/ScrollView.h"
+#include "platform/views/ScrollView.h"
 #include "support/Ui.h"
 
 #include <QTest>

@@ -2,9 +2,9 @@
 
 // Helpers for screen tests: find what the user sees and act as a user would.
 
-#include "platform/AlertView.h"
-#include "platform/Edition.h"
-#include "platform/Toast.h"
+#include "platform/views/AlertView.h"
+#include "net/Edition.h"
+#include "platform/views/Toast.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -61,11 +61,11 @@ inline QRect frameIn(const QWidget *w, const QWidget *ancestor)
 // when a check fails on the way.
 class DeadServer {
 public:
-    DeadServer() : base_(platform::Edition::current().serverBaseURL)
+    DeadServer() : base_(net::Edition::current().serverBaseURL)
     {
-        platform::Edition::current().setServerBaseURL(QStringLiteral("http://127.0.0.1:1/RepairServer"));
+        net::Edition::current().setServerBaseURL(QStringLiteral("http://127.0.0.1:1/RepairServer"));
     }
-    ~DeadServer() { platform::Edition::current().setServerBaseURL(base_); }
+    ~DeadServer() { net::Edition::current().setServerBaseURL(base_); }
     DeadServer(const DeadServer &) = delete;
     DeadServer &operator=(const DeadServer &) = delete;
 

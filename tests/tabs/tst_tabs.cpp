@@ -2,8 +2,8 @@
 // the bar hiding for pushed screens.
 
 #include "account/UserLoginViewController.h"
-#include "platform/Edition.h"
-#include "platform/Log.h"
+#include "net/Edition.h"
+#include "platform/core/Log.h"
 #include "support/AppSession.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"

@@ -2,11 +2,11 @@
 // base screen with its own bar and back button, the bar background
 // operation, and the scrolling container of a segmented control.
 
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/SegmentedControlContainerView.h"
-#include "platform/Window.h"
+#include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/SegmentedControlContainerView.h"
+#include "platform/screens/Window.h"
 #include "support/Ui.h"
 #include "ui/ACBaseViewController.h"
 #include "ui/NavigationBarBackground.h"

@@ -2,11 +2,11 @@
 // with audio devices that record and play known samples.
 
 #include "net/NetworkModule.h"
-#include "platform/AudioBackend.h"
-#include "platform/ImageBarButton.h"
-#include "platform/TableView.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/media/AudioBackend.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/views/TableView.h"
+#include "platform/views/View.h"
+#include "platform/screens/Window.h"
 #include "repair/RepairDetailViewController.h"
 #include "support/AppSession.h"
 #include "support/FakeAudio.h"

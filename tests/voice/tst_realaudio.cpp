@@ -3,8 +3,8 @@
 // the speaker. What comes back after the AMR round trip must still be that
 // tone.
 
-#include "platform/AudioBackend.h"
-#include "platform/Log.h"
+#include "platform/media/AudioBackend.h"
+#include "platform/core/Log.h"
 #include "support/Tone.h"
 #include "voice/AmrConversion.h"
 #include "voice/RecordAudio.h"

@@ -1,0 +1,584 @@
+#include "platform/http/HttpClient.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Device.h"
+#include "platform/core/Bundle.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QSocketNotifier>
+#include <QThreadPool>
+
+#include <curl/curl.h>
+
+#include <vector>
+
+namespace platform {
+
+int HttpClient::maxConcurrentTransfers = 4;
+int HttpClient::defaultTimeoutMs = 10000;
+int HttpClient::defaultDeadlineMs = 30000;
+
+struct HttpTransfer::Exchange {
+    CURL *easy = nullptr;
+    curl_slist *headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> replyHeaders; // names in lower case
+    bool gzip = false;
+    bool discardBody = false; // a redirect's body
+    std::optional<Inflater> inflater;
+    qsizetype received = 0;   // body bytes as they came off the wire
+    qsizetype headBytes = 0;
+    curl_off_t uploaded = 0;
+    QByteArray body;
+    QString failure;          // set when a callback stopped the exchange
+
+    ~Exchange()
+    {
+        curl_slist_free_all(headers);
+    }
+    QByteArray header(const QByteArray &name) const
+    {
+        QByteArray value;
+        for (const auto &[n, v] : replyHeaders) {
+            if (n == name)
+                value = value.isNull() ? v : value + ", " + v;
+        }
+        return value;
+    }
+    bool isRedirect() const
+    {
+        return (status == 301 || status == 302 || status == 303 || status == 307) && !header("location").isEmpty();
+    }
+};
+
+// The libcurl callbacks; each runs inside curl_multi_socket_action, so none
+// of them may call back into the multi handle.
+struct CurlGlue {
+    struct Socket {
+        QSocketNotifier *read = nullptr;
+        QSocketNotifier *write = nullptr;
+    };
+
+    static HttpTransfer *transferOf(CURL *easy)
+    {
+        char *p = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &p);
+        return reinterpret_cast<HttpTransfer *>(p);
+    }
+
+    static int onSocket(CURL *easy, curl_socket_t fd, int what, void *clientp, void *socketp)
+    {
+        auto *client = static_cast<HttpClient *>(clientp);
+        auto *socket = static_cast<Socket *>(socketp);
+        if (what == CURL_POLL_REMOVE) {
+            if (socket) {
+                for (QSocketNotifier *n : {socket->read, socket->write}) {
+                    n->setEnabled(false);
+                    n->deleteLater(); // we may be inside its own signal
+                }
+                delete socket;
+            }
+            return 0;
+        }
+        if (!socket) {
+            socket = new Socket;
+            socket->read = new QSocketNotifier(fd, QSocketNotifier::Read, client);
+            socket->write = new QSocketNotifier(fd, QSocketNotifier::Write, client);
+            // Each connection serves one transfer. Bytes that arrive count
+            // as activity even when they complete no header line yet.
+            HttpTransfer *t = transferOf(easy);
+            QObject::connect(socket->read, &QSocketNotifier::activated, client, [client, fd, t] {
+                client->activity(t);
+                client->socketAction(fd, CURL_CSELECT_IN);
+            });
+            QObject::connect(socket->write, &QSocketNotifier::activated, client,
+                             [client, fd] { client->socketAction(fd, CURL_CSELECT_OUT); });
+            curl_multi_assign(static_cast<CURLM *>(client->multi_), fd, socket);
+        }
+        socket->read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+        socket->write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+        return 0;
+    }
+
+    static int onTimer(CURLM *, long timeoutMs, void *clientp)
+    {
+        auto *client = static_cast<HttpClient *>(clientp);
+        if (timeoutMs < 0)
+            client->curlTimer_.stop();
+        else
+            client->curlTimer_.start(int(std::min<long>(timeoutMs, 1 << 30)));
+        return 0;
+    }
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *userp)
+    {
+        auto *t = static_cast<HttpTransfer *>(userp);
+        HttpTransfer::Exchange &x = *t->exchange_;
+        t->client()->activity(t);
+        x.headBytes += qsizetype(size * count);
+        if (x.headBytes > HttpClient::maxReplyBytes) { // endless header lines
+            x.failure = QStringLiteral("A connection failure occurred: reply too large");
+            return 0;
+        }
+        const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            // A new head (after a 100 Continue, too): start over.
+            x.replyHeaders.clear();
+            x.status = line.split(' ').value(1).toInt();
+        } else if (line.isEmpty()) {
+            x.gzip = x.header("content-encoding").toLower().contains("gzip");
+            x.discardBody = x.isRedirect();
+        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+            x.replyHeaders.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+        }
+        return size * count;
+    }
+
+    static size_t onBody(char *data, size_t size, size_t count, void *userp)
+    {
+        auto *t = static_cast<HttpTransfer *>(userp);
+        HttpTransfer::Exchange &x = *t->exchange_;
+        const qsizetype n = qsizetype(size * count);
+        t->client()->activity(t);
+        x.received += n;
+        if (x.received > HttpClient::maxReplyBytes) {
+            x.failure = QStringLiteral("A connection failure occurred: reply too large");
+            return 0; // stops the exchange
+        }
+        if (x.discardBody)
+            return size * count;
+        if (x.gzip) {
+            if (!x.inflater)
+                x.inflater.emplace(HttpClient::maxReplyBytes);
+            if (!x.inflater->feed(data, n, x.body)) {
+                x.failure = x.inflater->state() == Inflater::State::TooLarge
+                                ? QStringLiteral("A connection failure occurred: reply too large")
+                                : QStringLiteral("A connection failure occurred: damaged gzip reply");
+                return 0;
+            }
+        } else {
+            x.body.append(data, n);
+        }
+        return size * count;
+    }
+
+    static int onProgress(void *userp, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
+    {
+        auto *t = static_cast<HttpTransfer *>(userp);
+        HttpTransfer::Exchange &x = *t->exchange_;
+        if (uploaded > x.uploaded) {
+            x.uploaded = uploaded;
+            if (!t->firstBufferSent_) {
+                t->firstBufferSent_ = true;
+                t->timer_.stop(); // the allowance shrinks: count it from now
+            }
+            t->client()->activity(t);
+        }
+        return 0;
+    }
+};
+
+HttpTransfer::HttpTransfer(const HttpRequest &request, QObject *parent)
+    : QObject(parent), request_(request), currentUrl_(request.url)
+{
+    if (request_.timeoutMs <= 0)
+        request_.timeoutMs = HttpClient::defaultTimeoutMs;
+    if (request_.deadlineMs <= 0)
+        request_.deadlineMs = HttpClient::defaultDeadlineMs;
+    if (request_.file) {
+        body_ = HttpClient::multipartBody(request_.fields, *request_.file);
+        contentType_ = QByteArray("multipart/form-data; charset=utf-8; boundary=") + HttpClient::boundary;
+    } else if (!request_.fields.isEmpty()) {
+        body_ = HttpClient::formBody(request_.fields);
+        contentType_ = "application/x-www-form-urlencoded; charset=utf-8";
+    } else {
+        body_ = request_.body;
+        contentType_ = request_.contentType;
+    }
+    for (QTimer *timer : {&timer_, &deadline_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
+    }
+}
+
+HttpTransfer::~HttpTransfer() = default;
+
+HttpClient *HttpTransfer::client() const
+{
+    return static_cast<HttpClient *>(parent());
+}
+
+HttpClient &HttpClient::instance()
+{
+    // Lives for the whole run: transfers may still report while the process ends.
+    static HttpClient *client = new HttpClient;
+    return *client;
+}
+
+HttpClient::HttpClient() : cookieJar_(new QNetworkCookieJar(this))
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CURLM *multi = curl_multi_init();
+    multi_ = multi;
+    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &CurlGlue::onSocket);
+    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &CurlGlue::onTimer);
+    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    curlTimer_.setSingleShot(true);
+    connect(&curlTimer_, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
+}
+
+QNetworkCookieJar *HttpClient::cookieJar() const
+{
+    return cookieJar_;
+}
+
+HttpTransfer *HttpClient::send(const HttpRequest &request)
+{
+    auto *t = new HttpTransfer(request, this);
+    connect(&t->timer_, &QTimer::timeout, this, [this, t] { checkSilence(t); });
+    connect(&t->deadline_, &QTimer::timeout, this,
+            [this, t] { abandon(t, QStringLiteral("The request timed out: the transfer took too long")); });
+    waiting_.push_back(t);
+    startWaiting();
+    return t;
+}
+
+void HttpClient::startWaiting()
+{
+    while (running_ < maxConcurrentTransfers && !waiting_.empty()) {
+        HttpTransfer *t = waiting_.front();
+        waiting_.pop_front();
+        ++running_;
+        Application::instance().beginNetworkActivity();
+        t->deadline_.start(t->request_.deadlineMs);
+        startExchange(t);
+    }
+}
+
+// One HTTP exchange of a transfer: the first, or the next after a redirect.
+void HttpClient::startExchange(HttpTransfer *t)
+{
+    const QUrl &url = t->currentUrl_;
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+        // Reported later so that the caller's send() returns first.
+        QMetaObject::invokeMethod(this, [this, t = QPointer<HttpTransfer>(t)] {
+            if (t && !t->over_)
+                finish(t, QStringLiteral("A connection failure occurred: bad URL"));
+        }, Qt::QueuedConnection);
+        return;
+    }
+
+    t->exchange_ = std::make_unique<HttpTransfer::Exchange>();
+    HttpTransfer::Exchange &x = *t->exchange_;
+    const QByteArray body = t->asGet_ ? QByteArray() : t->body_;
+
+    // The head in the order the server has always seen it; the empty
+    // "Accept:" and "Expect:" keep curl from adding headers of its own.
+    auto add = [&x](const QByteArray &line) { x.headers = curl_slist_append(x.headers, line.constData()); };
+    add("User-Agent: " + userAgent());
+    add("Accept-Encoding: gzip");
+    add("Connection: close");
+    if (!body.isEmpty()) {
+        if (!t->contentType_.isEmpty())
+            add("Content-Type: " + t->contentType_);
+        add("Content-Length: " + QByteArray::number(body.size()));
+    }
+    QByteArray cookies;
+    for (const QNetworkCookie &cookie : cookieJar_->cookiesForUrl(url)) {
+        if (!cookies.isEmpty())
+            cookies += "; ";
+        cookies += cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
+    }
+    if (!cookies.isEmpty())
+        add("Cookie: " + cookies);
+    add("Accept-Language: " + acceptLanguage());
+    add("Accept:");
+    add("Expect:");
+
+    CURL *easy = curl_easy_init();
+    x.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, x.errorText);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PROXY, ""); // never one from the environment
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    // A fresh connection that is never reused: curl resends only on a reused one.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L); // we inflate, within the limit
+    // curl reads up to a hundred buffers per wake-up: small ones keep each
+    // turn of the event loop short while a big reply streams in.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 4096L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, x.headers);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlGlue::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlGlue::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlGlue::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    if (body.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        // t->body_ outlives the exchange, so curl may point into it.
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body_.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body_.constData());
+    }
+    t->firstBufferSent_ = body.isEmpty();
+    activity(t);
+    curl_multi_add_handle(static_cast<CURLM *>(multi_), easy);
+}
+
+// Any progress restarts the inactivity clock. It runs a hundred times a
+// megabyte, so it only notes the time; the timer looks at it when it fires.
+void HttpClient::activity(HttpTransfer *t)
+{
+    t->lastActivity_.start();
+    if (!t->timer_.isActive())
+        t->timer_.start(silenceAllowance(t));
+}
+
+// Until the first upload buffer has gone out the allowance is one and a
+// half times the time-out.
+int HttpClient::silenceAllowance(const HttpTransfer *t)
+{
+    const int timeout = t->request_.timeoutMs;
+    return t->firstBufferSent_ ? timeout : timeout * 3 / 2;
+}
+
+void HttpClient::checkSilence(HttpTransfer *t)
+{
+    const qint64 left = silenceAllowance(t) - t->lastActivity_.elapsed();
+    if (left > 0)
+        t->timer_.start(int(left));
+    else
+        abandon(t, QStringLiteral("The request timed out"));
+}
+
+void HttpClient::socketAction(qintptr fd, int events)
+{
+    int running = 0;
+    curl_multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), events, &running);
+    collectDone();
+}
+
+void HttpClient::collectDone()
+{
+    // Gathered first: reporting may start new exchanges on the multi handle.
+    std::vector<std::pair<HttpTransfer *, CURLcode>> done;
+    int left = 0;
+    while (CURLMsg *msg = curl_multi_info_read(static_cast<CURLM *>(multi_), &left)) {
+        if (msg->msg == CURLMSG_DONE)
+            done.emplace_back(CurlGlue::transferOf(msg->easy_handle), msg->data.result);
+    }
+    for (const auto &[t, code] : done)
+        exchangeDone(t, int(code));
+}
+
+void HttpClient::dropExchange(HttpTransfer *t)
+{
+    if (!t->exchange_)
+        return;
+    if (CURL *easy = t->exchange_->easy) {
+        curl_multi_remove_handle(static_cast<CURLM *>(multi_), easy);
+        curl_easy_cleanup(easy);
+    }
+    t->exchange_.reset();
+}
+
+namespace {
+
+QString originOf(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme + QStringLiteral("://") + url.host().toLower() + ':'
+           + QString::number(url.port(scheme == QLatin1String("https") ? 443 : 80));
+}
+
+} // namespace
+
+void HttpClient::exchangeDone(HttpTransfer *t, int curlCode)
+{
+    std::unique_ptr<HttpTransfer::Exchange> x = std::move(t->exchange_);
+    curl_multi_remove_handle(static_cast<CURLM *>(multi_), x->easy);
+    curl_easy_cleanup(x->easy);
+    x->easy = nullptr;
+    t->timer_.stop();
+
+    if (!x->failure.isEmpty()) {
+        finish(t, x->failure);
+        return;
+    }
+    if (curlCode != CURLE_OK || x->status == 0) {
+        const QString detail = QString::fromUtf8(x->errorText);
+        finish(t, detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(CURLcode(curlCode))) : detail);
+        return;
+    }
+
+    // Cookies of every reply count, those of a redirect too.
+    QList<QNetworkCookie> cookies;
+    for (const auto &[name, value] : x->replyHeaders) {
+        if (name == "set-cookie")
+            cookies += QNetworkCookie::parseCookies(value);
+    }
+    if (!cookies.isEmpty())
+        cookieJar_->setCookiesFromUrl(cookies, t->currentUrl_);
+
+    if (x->isRedirect()) {
+        if (++t->redirects_ > maxRedirects) {
+            finish(t, QStringLiteral("A connection failure occurred: too many redirects"));
+            return;
+        }
+        const QUrl next = t->currentUrl_.resolved(QUrl::fromEncoded(x->header("location")));
+        // A 307 carries the form, the password hash of a login included:
+        // only to where the request was going anyway.
+        if (x->status == 307 && !t->asGet_ && originOf(next) != originOf(t->currentUrl_)) {
+            finish(t, QStringLiteral("A connection failure occurred: redirect to another origin"));
+            return;
+        }
+        t->currentUrl_ = next;
+        if (x->status != 307)
+            t->asGet_ = true;
+        startExchange(t);
+        return;
+    }
+
+    if (x->gzip && !(x->inflater ? x->inflater->complete() : x->received == 0)) {
+        finish(t, QStringLiteral("A connection failure occurred: damaged gzip reply"));
+        return;
+    }
+    t->status_ = x->status;
+    t->response_ = std::move(x->body);
+    finish(t, QString());
+}
+
+void HttpClient::abandon(HttpTransfer *t, const QString &error)
+{
+    dropExchange(t);
+    finish(t, error);
+}
+
+void HttpClient::finish(HttpTransfer *t, const QString &error)
+{
+    if (t->over_)
+        return;
+    t->over_ = true;
+    t->timer_.stop();
+    t->deadline_.stop();
+    --running_;
+    Application::instance().endNetworkActivity();
+    t->error_ = error;
+    ended_.push_back(t);
+    if (error.isNull() && t->request_.preparer) {
+        if (t->response_.size() < preparedOffThreadFrom) {
+            t->prepared_ = t->request_.preparer(t->response_);
+        } else {
+            // A big body would hold the window still while it is decoded.
+            t->preparing_ = true;
+            QThreadPool::globalInstance()->start([this, t, body = t->response_, prepare = t->request_.preparer] {
+                std::shared_ptr<const ReplyPreparation> prepared = prepare(body);
+                QMetaObject::invokeMethod(this, [this, t, prepared] {
+                    t->prepared_ = prepared;
+                    t->preparing_ = false;
+                    reportReady();
+                }, Qt::QueuedConnection);
+            });
+        }
+    }
+    reportReady();
+    startWaiting();
+}
+
+// Reports ended transfers in the order they ended; one still being prepared
+// holds back those behind it.
+void HttpClient::reportReady()
+{
+    while (!ended_.empty() && !ended_.front()->preparing_) {
+        HttpTransfer *t = ended_.front();
+        ended_.pop_front();
+        if (t->error_.isNull())
+            emit t->finished(t);
+        else
+            emit t->failed(t, t->error_);
+        if (t->prepared_ && t->response_.size() >= preparedOffThreadFrom) {
+            // Taking a big parsed reply apart costs as much as building it.
+            QThreadPool::globalInstance()->start([prepared = std::move(t->prepared_)]() mutable { prepared.reset(); });
+        }
+        t->deleteLater();
+    }
+}
+
+QByteArray HttpClient::percentEscape(const QString &text)
+{
+    // Only letters, digits and "-._" stay plain; Qt would also keep "~".
+    return text.toUtf8().toPercentEncoding(QByteArray(), QByteArray("~"));
+}
+
+QByteArray HttpClient::formBody(const FormFields &fields)
+{
+    QByteArray body;
+    for (const auto &[key, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += percentEscape(key) + '=' + percentEscape(value);
+    }
+    return body;
+}
+
+QByteArray HttpClient::multipartBody(const FormFields &fields, const QByteArray &file)
+{
+    const QByteArray separator = QByteArray("\r\n--") + boundary + "\r\n";
+    QByteArray body = QByteArray("--") + boundary + "\r\n";
+    for (const auto &[key, value] : fields) {
+        body += "Content-Disposition: form-data; name=\"" + key.toUtf8() + "\"\r\n\r\n";
+        body += value.toUtf8();
+        body += separator;
+    }
+    body += "Content-Disposition: form-data; name=\"file\"; filename=\"image.jpg\"\r\n"
+            "Content-Type: image/jpg\r\n\r\n";
+    body += file;
+    body += QByteArray("\r\n--") + boundary + "--\r\n";
+    return body;
+}
+
+QByteArray HttpClient::userAgent()
+{
+    const Bundle &bundle = Bundle::current();
+    const Device &device = Device::current();
+    const QString name = bundle.displayName.isEmpty() ? QCoreApplication::applicationName() : bundle.displayName;
+    const QString &shortVersion = bundle.shortVersion;
+    const QString &build = bundle.buildNumber;
+    QString version = shortVersion.isEmpty() ? build : shortVersion;
+    if (!shortVersion.isEmpty() && !build.isEmpty() && build != shortVersion)
+        version = shortVersion + QStringLiteral(" rv:") + build;
+    return QStringLiteral("%1 %2 (%3; %4 %5; %6)")
+        .arg(name, version, device.model, device.systemName, device.systemVersion, device.localeIdentifier)
+        .toUtf8();
+}
+
+// As the client has always sent it: "en,*" for the C locale, "en-GB,*" for
+// an English one, "zh-CN,en,*" for any other.
+QByteArray HttpClient::acceptLanguage()
+{
+    const QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        return "en,*";
+    const QByteArray name = locale.name().replace(QLatin1Char('_'), QLatin1Char('-')).toLatin1();
+    return locale.language() == QLocale::English ? name + ",*" : name + ",en,*";
+}
+
+std::optional<QByteArray> gunzip(const QByteArray &data)
+{
+    return gunzip(data, HttpClient::maxReplyBytes);
+}
+
+} // namespace platform

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "platform/http/Inflater.h"
+#include "platform/http/ReplyPreparation.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QNetworkCookieJar;
+class QSocketNotifier;
+
+namespace platform {
+
+struct CurlGlue;
+
+// Text form fields, in the order they are sent.
+using FormFields = QList<QPair<QString, QString>>;
+
+// What one transfer sends. With fields or a file the body is a form
+// (URL-encoded, or multipart when a file goes with it); otherwise `body` is
+// sent as is with `contentType`. An empty body makes the request a GET.
+struct HttpRequest {
+    QUrl url;
+    FormFields fields;
+    std::optional<QByteArray> file; // the one file part "file"
+    QByteArray body;
+    QByteArray contentType;
+    int tag = 0;
+    int timeoutMs = 0; // inactivity time-out; 0 takes HttpClient::defaultTimeoutMs
+    int deadlineMs = 0; // bound on the whole transfer; 0 takes HttpClient::defaultDeadlineMs
+    ReplyPreparer preparer; // optional
+};
+
+// One transfer. Made and owned by HttpClient, which deletes it (later) after
+// it has emitted `finished` or `failed`: keep a QPointer to hold on to it.
+class HttpTransfer : public QObject {
+    Q_OBJECT
+public:
+    ~HttpTransfer() override;
+    int tag() const { return request_.tag; }
+    const HttpRequest &request() const { return request_; }
+    int statusCode() const { return status_; }
+    // The reply body, inflated when it came gzip-encoded.
+    QByteArray responseBody() const { return response_; }
+    QString errorString() const { return error_; }
+    // What the request's preparer made of the body; null without one.
+    std::shared_ptr<const ReplyPreparation> prepared() const { return prepared_; }
+
+signals:
+    // An HTTP exchange completed, whatever its status code.
+    void finished(platform::HttpTransfer *transfer);
+    // No exchange: no connection, time-out, bad URL, too many redirects.
+    void failed(platform::HttpTransfer *transfer, const QString &error);
+
+private:
+    friend class HttpClient;
+    friend struct CurlGlue;
+    explicit HttpTransfer(const HttpRequest &request, QObject *parent);
+    class HttpClient *client() const;
+
+    struct Exchange; // one HTTP exchange on the wire (the first, or one after a redirect)
+
+    HttpRequest request_;
+    QByteArray body_;        // the encoded body, empty for a GET
+    QByteArray contentType_;
+    QUrl currentUrl_;
+    bool asGet_ = false;  // after a 301/302/303 the request goes on as a GET
+    int redirects_ = 0;
+    bool firstBufferSent_ = false;
+    std::unique_ptr<Exchange> exchange_;
+    QTimer timer_;    // inactivity
+    QElapsedTimer lastActivity_;
+    QTimer deadline_; // the whole transfer
+    int status_ = 0;
+    QByteArray response_;
+    QString error_;
+    std::shared_ptr<const ReplyPreparation> prepared_;
+    bool preparing_ = false;
+    bool over_ = false; // finish() has run: it runs once
+};
+
+// The process's HTTP client on libcurl's multi interface, driven by the Qt
+// event loop: at most four transfers run at once, further ones wait in one
+// FIFO queue. Each exchange opens its own connection and is sent exactly
+// once: nothing is ever resent on the client's own account (Qt's stack
+// resends a request whose connection closed early, a POST included).
+// Redirects, cookies, the time-outs and gzip are handled here so the wire
+// stays as the server expects it. Signals arrive on the main thread, never
+// during send(), and in the order the transfers ended.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    static HttpClient &instance();
+
+    // Queues the transfer; the returned object reports its end.
+    HttpTransfer *send(const HttpRequest &request);
+
+    int runningCount() const { return running_; }
+    int waitingCount() const { return int(waiting_.size()); }
+    // Transfers whose exchange is over but whose report waits (for its own
+    // preparation or an earlier transfer's).
+    int unreportedCount() const { return int(ended_.size()); }
+    QNetworkCookieJar *cookieJar() const;
+
+    static int maxConcurrentTransfers;  // 4
+    static int defaultTimeoutMs;        // the client's own default, 10 s
+    static int defaultDeadlineMs;       // 30 s for a whole transfer, redirects included
+    static constexpr int maxRedirects = 5;
+    // A reply body larger than this, as received or once inflated, fails the
+    // transfer; real replies are a few kilobytes.
+    static constexpr qsizetype maxReplyBytes = 16 * 1024 * 1024;
+    // Bodies from this size on are prepared on a worker thread.
+    static constexpr qsizetype preparedOffThreadFrom = 64 * 1024;
+    static constexpr const char *boundary = "0xKhTmLbOuNdArY";
+
+    // Wire pieces, public for the tests that check them byte for byte.
+    static QByteArray percentEscape(const QString &text);
+    static QByteArray formBody(const FormFields &fields);
+    static QByteArray multipartBody(const FormFields &fields, const QByteArray &file);
+    static QByteArray userAgent();
+
+    // What goes in "Accept-Language", from the system locale.
+    static QByteArray acceptLanguage();
+
+private:
+    friend struct CurlGlue;
+
+    HttpClient();
+    void startWaiting();
+    void startExchange(HttpTransfer *t);
+    void exchangeDone(HttpTransfer *t, int curlCode);
+    void activity(HttpTransfer *t);
+    static int silenceAllowance(const HttpTransfer *t);
+    void checkSilence(HttpTransfer *t);
+    void abandon(HttpTransfer *t, const QString &error);
+    void finish(HttpTransfer *t, const QString &error);
+    void reportReady();
+    void dropExchange(HttpTransfer *t);
+    void socketAction(qintptr fd, int events);
+    void collectDone();
+
+    void *multi_ = nullptr; // CURLM
+    QNetworkCookieJar *cookieJar_;
+    QTimer curlTimer_;
+    std::deque<HttpTransfer *> waiting_;
+    std::deque<HttpTransfer *> ended_; // not yet reported, in the order they ended
+    int running_ = 0;
+};
+
+// Inflates a gzip (or zlib) stream within the reply limit; nothing when the
+// data is damaged or unpacks to more.
+std::optional<QByteArray> gunzip(const QByteArray &data);
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/screens/ViewController.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace platform {
+
+// The 20-point status bar: clock and network activity indicator.
+class StatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget *parent);
+    bool activityIndicatorShown() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QLabel *activity_;
+};
+
+// The application's one fixed-size window of the emulated screen. On system
+// 7 and later the root screen takes the whole screen and the status bar lies
+// over its top; before, the root screen starts below the status bar.
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    Window();
+    ~Window() override;
+
+    void setRootViewController(ViewControllerPtr root);
+    ViewController *rootViewController() const { return root_.get(); }
+    void makeKeyAndVisible();
+
+    StatusBar *statusBar() const { return statusBar_; }
+    // Where alerts, toasts and overlays over the whole window go.
+    QWidget *overlayParent() { return this; }
+
+    static Window *keyWindow();
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    void childEvent(QChildEvent *) override;
+
+private:
+    QRect rootRect() const;
+
+    ViewControllerPtr root_;
+    StatusBar *statusBar_;
+};
+
+} // namespace platform

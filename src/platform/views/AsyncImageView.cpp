@@ -1,0 +1,212 @@
+#include "platform/views/AsyncImageView.h"
+
+#include "platform/core/Log.h"
+
+#include <QBuffer>
+#include <QCache>
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+
+namespace platform {
+
+namespace {
+// Cost in kilobytes of decoded pixels; about 16 MB of images.
+constexpr int kCacheKilobytes = 16 * 1024;
+// Larger replies are not images we show; stop reading them.
+constexpr qint64 kMaxImageBytes = 8 * 1024 * 1024;
+
+// Pictures larger than a view needs are decoded down to this many pixels
+// per point of the view, which a JPEG decoder does far faster than full size.
+constexpr int kPixelsPerPoint = 2;
+
+// A decoded image; `bound` is the size it was decoded down to cover, or
+// empty when it holds the picture at full size.
+struct Decoded {
+    QPixmap pixmap;
+    QSize bound;
+    bool serves(const QSize &want) const
+    {
+        return bound.isEmpty() || (!want.isEmpty() && bound.width() >= want.width() && bound.height() >= want.height());
+    }
+};
+
+QCache<QUrl, Decoded> &cache()
+{
+    static QCache<QUrl, Decoded> c(kCacheKilobytes);
+    return c;
+}
+
+QNetworkAccessManager *network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return manager;
+}
+} // namespace
+
+AsyncImageView::AsyncImageView(QWidget *parent) : QWidget(parent) {}
+
+AsyncImageView::~AsyncImageView()
+{
+    cancelLoads();
+}
+
+void AsyncImageView::clearCache()
+{
+    cache().clear();
+}
+
+bool AsyncImageView::isLoadable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void AsyncImageView::setPlaceholder(const QPixmap &placeholder)
+{
+    placeholder_ = placeholder;
+    update();
+}
+
+void AsyncImageView::setContentMode(ContentMode mode)
+{
+    mode_ = mode;
+    update();
+}
+
+void AsyncImageView::setImageURL(const QUrl &url)
+{
+    cancelLoads();
+    url_ = url;
+    image_ = QPixmap();
+    update();
+    if (url.isEmpty())
+        return;
+    if (!isLoadable(url)) {
+        log(QStringLiteral("AsyncImageView: %1 refused: not an http or https URL").arg(url.toString()));
+        emit loadFailed(url);
+        return;
+    }
+    if (const Decoded *cached = cache().object(url); cached && cached->serves(decodeBound())) {
+        image_ = cached->pixmap;
+        emit imageLoaded(url);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = network()->get(request);
+    reply_ = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+        if (received > kMaxImageBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+}
+
+void AsyncImageView::cancelLoads()
+{
+    if (!reply_)
+        return;
+    QNetworkReply *reply = reply_;
+    reply_ = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+}
+
+void AsyncImageView::finished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply != reply_)
+        return;
+    reply_ = nullptr;
+    const QUrl url = url_;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
+        log(QStringLiteral("AsyncImageView: %1 failed: %2").arg(url.toString(), reply->errorString()));
+        emit loadFailed(url);
+        return;
+    }
+    QByteArray bytes = reply->readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    const QSize bound = decodeBound();
+    QSize scaledTo;
+    if (full.isValid() && !bound.isEmpty()) {
+        // Just large enough to cover the bound, as aspect fill needs.
+        const QSize cover = full.scaled(bound, Qt::KeepAspectRatioByExpanding);
+        if (cover.width() < full.width()) {
+            reader.setScaledSize(cover);
+            scaledTo = bound;
+        }
+    }
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        log(QStringLiteral("AsyncImageView: %1 is no image").arg(url.toString()));
+        emit loadFailed(url);
+        return;
+    }
+    image_ = QPixmap::fromImage(decoded);
+    cache().insert(url, new Decoded{image_, scaledTo},
+                   qMax<qsizetype>(1, qsizetype(decoded.sizeInBytes() / 1024)));
+    update();
+    emit imageLoaded(url);
+}
+
+QSize AsyncImageView::decodeBound() const
+{
+    return size().isEmpty() ? QSize() : size() * kPixelsPerPoint;
+}
+
+void AsyncImageView::mousePressEvent(QMouseEvent *event)
+{
+    if (!tapEnabled_ || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed_ = true;
+}
+
+void AsyncImageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!tapEnabled_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const bool tap = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (tap)
+        emit tapped();
+}
+
+void AsyncImageView::paintEvent(QPaintEvent *)
+{
+    const QPixmap &pixmap = image_.isNull() ? placeholder_ : image_;
+    if (pixmap.isNull() || width() <= 0 || height() <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipRect(rect());
+    QSizeF size = pixmap.size();
+    if (mode_ == ContentMode::ScaleToFill) {
+        size = QSizeF(this->size());
+    } else {
+        size.scale(QSizeF(this->size()), mode_ == ContentMode::AspectFill ? Qt::KeepAspectRatioByExpanding
+                                                                          : Qt::KeepAspectRatio);
+    }
+    const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    p.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+}
+
+} // namespace platform

@@ -1,0 +1,455 @@
+#include "platform/views/PhotoBrowser.h"
+
+#include "platform/views/AsyncImageView.h"
+#include "platform/views/CustomActionSheet.h"
+#include "platform/core/Device.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/views/Toast.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+#include <cmath>
+
+namespace platform {
+
+int PhotoBrowser::decodeScale = 2;
+qint64 PhotoBrowser::maxPhotoBytes = 32 * 1024 * 1024;
+
+namespace {
+constexpr int kDefaultCacheKilobytes = 64 * 1024;
+
+QNetworkAccessManager *network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return manager;
+}
+
+// Two decoder threads: the current photo and one neighbour at once.
+QThreadPool *decoders()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
+    return pool;
+}
+
+// Runs on a decoder thread: reads the picture scaled down to fit `box`,
+// which the JPEG reader does while decoding, far cheaper than full size.
+QImage decodePhoto(QByteArray bytes, QSize box)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+// Keeps only harmless characters of a name taken from a URL.
+QString safeFileName(const QUrl &url)
+{
+    QString name = QFileInfo(url.path()).fileName();
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("photo.jpg") : name;
+}
+} // namespace
+
+// One page: the picture fitted to the page on black, or a note while it
+// loads or when it could not be shown.
+class PhotoPage : public QWidget {
+public:
+    explicit PhotoPage(QWidget *parent) : QWidget(parent) {}
+
+    void setImage(const QImage &image)
+    {
+        image_ = image;
+        failed_ = false;
+        update();
+    }
+    void setFailed()
+    {
+        image_ = QImage();
+        failed_ = true;
+        update();
+    }
+    void clear()
+    {
+        image_ = QImage();
+        failed_ = false;
+        update();
+    }
+    const QImage &image() const { return image_; }
+    bool hasImage() const { return !image_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (image_.isNull()) {
+            p.setPen(QColor(153, 153, 153));
+            p.drawText(rect(), Qt::AlignCenter,
+                       failed_ ? QStringLiteral("图片加载失败") : QStringLiteral("正在加载..."));
+            return;
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSizeF size = image_.size();
+        size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        p.drawImage(target, image_);
+    }
+
+private:
+    QImage image_;
+    bool failed_ = false;
+};
+
+PhotoDownloadCache &PhotoDownloadCache::shared()
+{
+    static PhotoDownloadCache cache;
+    return cache;
+}
+
+PhotoDownloadCache::PhotoDownloadCache() : cache_(kDefaultCacheKilobytes) {}
+
+std::optional<QByteArray> PhotoDownloadCache::bytes(const QUrl &url) const
+{
+    if (const QByteArray *b = cache_.object(url))
+        return *b;
+    return std::nullopt;
+}
+
+void PhotoDownloadCache::insert(const QUrl &url, const QByteArray &bytes)
+{
+    cache_.insert(url, new QByteArray(bytes), qMax<qsizetype>(1, bytes.size() / 1024));
+}
+
+void PhotoDownloadCache::clear()
+{
+    cache_.clear();
+}
+
+void PhotoDownloadCache::setCapacityBytes(qint64 bytes)
+{
+    cache_.setMaxCost(qMax<qint64>(1, bytes / 1024));
+}
+
+PhotoBrowser::PhotoBrowser(std::weak_ptr<PhotoBrowserDataSource> dataSource)
+    : dataSource_(std::move(dataSource))
+{
+    // A part of the platform, not a screen of the application's own.
+    setReportsPageViews(false);
+}
+
+PhotoBrowser::~PhotoBrowser()
+{
+    for (int i = 0; i < photos_.size(); ++i)
+        unload(i);
+}
+
+void PhotoBrowser::viewDidLoad()
+{
+    QWidget *root = view();
+    root->setAutoFillBackground(true);
+    QPalette pal = root->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    root->setPalette(pal);
+
+    pager_ = new ScrollView(root);
+    pager_->setPagingEnabled(true);
+    pager_->setShowsHorizontalScrollIndicator(false);
+    pager_->setShowsVerticalScrollIndicator(false);
+    pager_->setAlwaysBounceHorizontal(true);
+    pager_->setDelegate(this);
+    root->installEventFilter(this);
+
+    if (displayActionButton_) {
+        auto *button = new ImageBarButton(QStringLiteral("photo_action"));
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            auto *sheet = new CustomActionSheet(QString(), QStringLiteral("取消"), QString(),
+                                                {QStringLiteral("保存图片")});
+            sheet->setHandler([this, sheet](int index) {
+                sheet->deleteLater();
+                if (index == 0)
+                    saveCurrent();
+            });
+            NavigationController *nav = navigationController();
+            sheet->showInView(nav ? nav->view() : view());
+        });
+        actionButton_ = button;
+        navigationItem().rightItems = {BarButtonItem::custom(button)};
+    }
+
+    current_ = initialIndex_;
+    reloadData();
+}
+
+void PhotoBrowser::reloadData()
+{
+    for (int i = 0; i < photos_.size(); ++i)
+        unload(i);
+    qDeleteAll(pages_);
+    pages_.clear();
+    photos_.clear();
+
+    const std::shared_ptr<PhotoBrowserDataSource> source = dataSource_.lock();
+    const int n = source ? qMax(0, source->numberOfPhotosInPhotoBrowser(this)) : 0;
+    for (int i = 0; i < n; ++i) {
+        const std::optional<Photo> photo = source->photoAtIndex(this, i);
+        Slot slot;
+        slot.url = photo ? photo->url : QUrl();
+        photos_.append(slot);
+        auto *page = new PhotoPage(pager_->contentView());
+        page->show();
+        pages_.append(page);
+    }
+    current_ = n == 0 ? 0 : qBound(0, current_, n - 1);
+    layoutPages();
+    updateWindow();
+}
+
+void PhotoBrowser::layoutPages()
+{
+    if (!pager_)
+        return;
+    const QSize size = view()->size();
+    pager_->setGeometry(QRect(QPoint(0, 0), size));
+    for (int i = 0; i < pages_.size(); ++i)
+        pages_[i]->setGeometry(i * size.width(), 0, size.width(), size.height());
+    pager_->setContentSize(QSize(size.width() * int(pages_.size()), size.height()));
+    pager_->setContentOffset(QPointF(current_ * size.width(), 0));
+    updateTitle();
+}
+
+bool PhotoBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::Resize)
+        layoutPages();
+    return ViewController::eventFilter(watched, event);
+}
+
+void PhotoBrowser::updateTitle()
+{
+    setTitle(photos_.isEmpty() ? QString() : QStringLiteral("%1 / %2").arg(current_ + 1).arg(photos_.size()));
+}
+
+void PhotoBrowser::setCurrentPhotoIndex(int index, bool animated)
+{
+    if (photos_.isEmpty())
+        return;
+    index = qBound(0, index, int(photos_.size()) - 1);
+    if (pager_)
+        pager_->setContentOffset(QPointF(index * pager_->width(), 0), animated);
+    if (index != current_) {
+        current_ = index;
+        updateTitle();
+        updateWindow();
+        emit currentIndexChanged(current_);
+    }
+}
+
+void PhotoBrowser::scrollViewDidScroll(ScrollView *view)
+{
+    if (view != pager_ || pager_->width() <= 0 || photos_.isEmpty())
+        return;
+    // The page that covers the middle of the screen is the current one.
+    const int index = qBound(0, int(std::floor(view->contentOffset().x() / view->width() + 0.5)),
+                             int(photos_.size()) - 1);
+    if (index == current_)
+        return;
+    current_ = index;
+    updateTitle();
+    updateWindow();
+    emit currentIndexChanged(current_);
+}
+
+void PhotoBrowser::scrollViewDidEndDecelerating(ScrollView *view)
+{
+    scrollViewDidScroll(view);
+}
+
+// The current page first, then its neighbours; everything else is dropped.
+void PhotoBrowser::updateWindow()
+{
+    for (int i = 0; i < photos_.size(); ++i)
+        if (qAbs(i - current_) > 1)
+            unload(i);
+    for (int i : {current_, current_ + 1, current_ - 1})
+        if (i >= 0 && i < photos_.size())
+            load(i);
+}
+
+void PhotoBrowser::load(int index)
+{
+    Slot &slot = photos_[index];
+    if (pages_[index]->hasImage() || slot.download || slot.decode || slot.failed)
+        return;
+    if (!AsyncImageView::isLoadable(slot.url)) {
+        log(QStringLiteral("PhotoBrowser: %1 refused: not an http or https URL").arg(slot.url.toString()));
+        fail(index);
+        return;
+    }
+    if (const std::optional<QByteArray> bytes = PhotoDownloadCache::shared().bytes(slot.url)) {
+        decode(index, *bytes);
+        return;
+    }
+    QNetworkRequest request(slot.url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = network()->get(request);
+    slot.download = reply;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maxPhotoBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, index, reply] { downloaded(index, reply); });
+}
+
+void PhotoBrowser::unload(int index)
+{
+    Slot &slot = photos_[index];
+    if (QNetworkReply *reply = slot.download) {
+        slot.download = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    // A running decode finishes on its thread; its result is dropped.
+    delete slot.decode.data();
+    slot.decode = nullptr;
+    slot.failed = false; // tried again when the page comes back
+    if (index < pages_.size())
+        pages_[index]->clear();
+}
+
+void PhotoBrowser::downloaded(int index, QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (index >= photos_.size() || photos_[index].download != reply)
+        return;
+    Slot &slot = photos_[index];
+    slot.download = nullptr;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        log(QStringLiteral("PhotoBrowser: %1 failed: %2").arg(slot.url.toString(), reply->errorString()));
+        fail(index);
+        return;
+    }
+    const QByteArray bytes = reply->readAll();
+    PhotoDownloadCache::shared().insert(slot.url, bytes);
+    decode(index, bytes);
+}
+
+QSize PhotoBrowser::decodeBox() const
+{
+    const QSize page = pager_ && !pager_->size().isEmpty() ? pager_->size() : Device::current().screenSize();
+    return page * decodeScale;
+}
+
+void PhotoBrowser::decode(int index, const QByteArray &bytes)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    QFuture<QImage> future = promise->future();
+    promise->start();
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    photos_[index].decode = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, index, watcher] {
+        watcher->deleteLater();
+        if (index >= photos_.size() || photos_[index].decode != watcher)
+            return;
+        photos_[index].decode = nullptr;
+        decoded(index, watcher->future().resultCount() > 0 ? watcher->result() : QImage());
+    });
+    watcher->setFuture(future);
+    const QSize box = decodeBox();
+    decoders()->start([promise, bytes, box] {
+        promise->addResult(decodePhoto(bytes, box));
+        promise->finish();
+    });
+}
+
+void PhotoBrowser::decoded(int index, const QImage &image)
+{
+    if (image.isNull()) {
+        log(QStringLiteral("PhotoBrowser: %1 is no image").arg(photos_[index].url.toString()));
+        fail(index);
+        return;
+    }
+    pages_[index]->setImage(image);
+    emit pictureShown(index);
+}
+
+void PhotoBrowser::fail(int index)
+{
+    photos_[index].failed = true;
+    pages_[index]->setFailed();
+    emit pictureFailed(index);
+}
+
+int PhotoBrowser::decodedCount() const
+{
+    int n = 0;
+    for (const PhotoPage *page : pages_)
+        n += page->hasImage() ? 1 : 0;
+    return n;
+}
+
+bool PhotoBrowser::isShowingPicture(int index) const
+{
+    return index >= 0 && index < pages_.size() && pages_[index]->hasImage();
+}
+
+QImage PhotoBrowser::pictureAt(int index) const
+{
+    return isShowingPicture(index) ? pages_[index]->image() : QImage();
+}
+
+// Saves the current photo's downloaded file among the user's pictures.
+void PhotoBrowser::saveCurrent()
+{
+    if (photos_.isEmpty())
+        return;
+    const Slot &slot = photos_[current_];
+    const std::optional<QByteArray> bytes = PhotoDownloadCache::shared().bytes(slot.url);
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    bool saved = false;
+    if (!dir.isEmpty() && QDir().mkpath(dir)) {
+        const QFileInfo name(safeFileName(slot.url));
+        QString path = QDir(dir).filePath(name.fileName());
+        for (int n = 1; QFile::exists(path); ++n)
+            path = QDir(dir).filePath(QStringLiteral("%1-%2.%3").arg(name.completeBaseName()).arg(n).arg(
+                name.suffix().isEmpty() ? QStringLiteral("jpg") : name.suffix()));
+        if (bytes) {
+            QFile file(path);
+            saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(*bytes) == bytes->size();
+        } else if (isShowingPicture(current_)) {
+            saved = pages_[current_]->image().save(path, "JPEG");
+        }
+    }
+    Toast::show(view(), saved ? QStringLiteral("已保存到相册") : QStringLiteral("保存失败"));
+}
+
+} // namespace platform

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/views/ScrollView.h"
+#include "platform/screens/ViewController.h"
+
+#include <QByteArray>
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QNetworkReply;
+
+namespace platform {
+
+class PhotoBrowser;
+class PhotoPage;
+
+// One photo of the browser, by URL (http or https only).
+struct Photo {
+    QUrl url;
+};
+
+class PhotoBrowserDataSource {
+public:
+    virtual ~PhotoBrowserDataSource() = default;
+    virtual int numberOfPhotosInPhotoBrowser(PhotoBrowser *browser) = 0;
+    // None past the end.
+    virtual std::optional<Photo> photoAtIndex(PhotoBrowser *browser, int index) = 0;
+};
+
+// The downloaded bytes of photos by URL, shared by all browsers, so a photo
+// seen once opens without a download. Bounded by its capacity in bytes.
+class PhotoDownloadCache {
+public:
+    static PhotoDownloadCache &shared();
+
+    std::optional<QByteArray> bytes(const QUrl &url) const;
+    void insert(const QUrl &url, const QByteArray &bytes);
+    void clear();
+    void setCapacityBytes(qint64 bytes);
+
+private:
+    PhotoDownloadCache();
+    mutable QCache<QUrl, QByteArray> cache_; // cost in kilobytes
+};
+
+// A full-screen browser of photos given by URL, one page each, paged
+// sideways, opening at a chosen index. It holds decoded pictures only for
+// the current page and its two neighbours (at most three at any time) and
+// decodes them on a worker thread, scaled to the screen, so paging never
+// waits for a decode. The action button offers to save the current photo.
+class PhotoBrowser : public ViewController, public ScrollViewDelegate {
+    Q_OBJECT
+public:
+    // The data source is asked again at each reload; the browser does not
+    // keep it alive.
+    explicit PhotoBrowser(std::weak_ptr<PhotoBrowserDataSource> dataSource);
+    ~PhotoBrowser() override;
+
+    void setDisplayActionButton(bool on) { displayActionButton_ = on; }
+    bool displaysActionButton() const { return displayActionButton_; }
+    // The page shown first; an index outside the photos opens at the nearest.
+    void setInitialPageIndex(int index) { initialIndex_ = index; }
+
+    int numberOfPhotos() const { return int(photos_.size()); }
+    int currentIndex() const { return current_; }
+    void setCurrentPhotoIndex(int index, bool animated = false);
+    void reloadData();
+
+    // What is held and shown, for the screens' tests and the benchmarks.
+    int decodedCount() const;
+    bool isShowingPicture(int index) const;
+    QImage pictureAt(int index) const;
+    QAbstractButton *actionButton() const { return actionButton_; }
+    ScrollView *pagingView() const { return pager_; }
+
+    // Pictures are decoded to fit this many times the page size.
+    static int decodeScale; // 2
+    static qint64 maxPhotoBytes; // larger downloads are dropped
+
+    void scrollViewDidScroll(ScrollView *view) override;
+    void scrollViewDidEndDecelerating(ScrollView *view) override;
+
+signals:
+    void currentIndexChanged(int index);
+    // The decoded picture of `index` has been put on its page.
+    void pictureShown(int index);
+    // The photo of `index` could not be loaded or is no picture.
+    void pictureFailed(int index);
+
+protected:
+    void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Slot {
+        QUrl url;
+        QPointer<QNetworkReply> download;
+        QPointer<QObject> decode; // the watcher of a running decode
+        bool failed = false;
+    };
+
+    void layoutPages();
+    void updateTitle();
+    void updateWindow();
+    void load(int index);
+    void unload(int index);
+    void downloaded(int index, QNetworkReply *reply);
+    void decode(int index, const QByteArray &bytes);
+    void decoded(int index, const QImage &image);
+    void fail(int index);
+    void saveCurrent();
+    QSize decodeBox() const;
+
+    std::weak_ptr<PhotoBrowserDataSource> dataSource_;
+    QList<Slot> photos_;
+    QList<PhotoPage *> pages_;
+    ScrollView *pager_ = nullptr;
+    QAbstractButton *actionButton_ = nullptr;
+    int initialIndex_ = 0;
+    int current_ = 0;
+    bool displayActionButton_ = false;
+};
+
+} // namespace platform

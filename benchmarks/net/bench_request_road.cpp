@@ -56,11 +56,11 @@ public:
     void post()
     {
         ++posted;
-        net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(loginFields, 0, shared_from_this());
+        net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(loginFields, net::Tag::Login, shared_from_this());
     }
-    void beginPost(int) override {}
-    void endPost(const QString &, int) override { next(); }
-    void errorPost(const QString &, int) override { ++failed; next(); }
+    void beginPost(net::Tag) override {}
+    void endPost(const QString &, net::Tag) override { next(); }
+    void errorPost(const QString &, net::Tag) override { ++failed; next(); }
 
 private:
     void next()
@@ -136,13 +136,13 @@ class ListOwner : public net::NetworkModuleDelegate {
 public:
     QEventLoop loop;
     bool ok = false;
-    void beginPost(int) override {}
-    void endPost(const QString &text, int) override
+    void beginPost(net::Tag) override {}
+    void endPost(const QString &text, net::Tag) override
     {
         ok = !net::Reply(text).dataList().isEmpty();
         loop.quit();
     }
-    void errorPost(const QString &, int) override { loop.quit(); }
+    void errorPost(const QString &, net::Tag) override { loop.quit(); }
 };
 
 void BM_LargeReply(benchmark::State &state)
@@ -169,7 +169,7 @@ void BM_LargeReply(benchmark::State &state)
         });
         ticker.start(1);
         sinceTick.start();
-        net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters({{"group", "1"}}, 55, owner);
+        net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters({{"group", "1"}}, net::Tag::AllKindsPageNotAccepted, owner);
         owner->loop.exec();
         ticker.stop();
         worstMs = std::max(worstMs, longest / 1e6);

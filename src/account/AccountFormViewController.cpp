@@ -10,7 +10,7 @@
 
 using namespace platform;
 
-AccountFormViewController::AccountFormViewController(int businessTag) : businessTag_(businessTag) {}
+AccountFormViewController::AccountFormViewController(net::Tag businessTag) : businessTag_(businessTag) {}
 
 void AccountFormViewController::loadForm()
 {

@@ -37,7 +37,7 @@ public:
     virtual void goBackList(const QString &message);
 
 protected:
-    explicit AccountFormViewController(int businessTag);
+    explicit AccountFormViewController(net::Tag businessTag);
 
     // Shared start of viewDidLoad: application delegate and background.
     void loadForm();
@@ -56,7 +56,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    int businessTag_;
+    net::Tag businessTag_;
     int rowsBottom_ = 0;
     TextField *firstResponder_ = nullptr;
     ui::Requests requests_{this};

@@ -58,7 +58,7 @@ void InfoPagedList::requestRefresh()
     send(endpoint_.refreshTag, true, false);
 }
 
-void InfoPagedList::send(int tag, bool isRefresh, bool withOverlay)
+void InfoPagedList::send(net::Tag tag, bool isRefresh, bool withOverlay)
 {
     net::logStep(__func__, __LINE__, endpoint_.requestLog);
     net::Fields all = fields ? fields() : net::Fields{};

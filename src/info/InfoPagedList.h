@@ -18,8 +18,8 @@
 class InfoPagedList : public platform::TableViewDelegate, public platform::PullToRefreshControlDelegate {
 public:
     struct Endpoint {
-        int pageTag = 0;
-        int refreshTag = 0;
+        net::Tag pageTag = net::Tag::Login;
+        net::Tag refreshTag = net::Tag::Login;
         QString requestLog;  // logged with each request
         QString replyLog;    // logged with each page taken
         QString failureText; // toast for a reply without "data"
@@ -64,7 +64,7 @@ public:
     void pullToRefreshControlDidRefresh(platform::PullToRefreshControl *control) override;
 
 private:
-    void send(int tag, bool isRefresh, bool withOverlay);
+    void send(net::Tag tag, bool isRefresh, bool withOverlay);
     void recived(bool isRefresh, const net::Reply &reply);
     void endRefreshing();
 

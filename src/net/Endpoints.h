@@ -6,8 +6,7 @@ namespace net {
 // request module, one outstanding request. Lists have a page tag (the next
 // page) and a refresh tag (reload from the start) per group: not accepted,
 // in progress, finished. URLUtil maps each tag to its path.
-namespace Tag {
-enum : int {
+enum class Tag : int {
     Login = 0,
     DormitoryInfo = 1, // sent by no screen
     DormitoryPageNotAccepted = 2,
@@ -94,7 +93,17 @@ enum : int {
     MessageTypes = 83,
     IndexRead = 84,
 };
-constexpr int count = 85;
-} // namespace Tag
+constexpr int kTagCount = 85;
+
+// A tag's number, as the request module and the log lines know it.
+constexpr int toInt(Tag tag)
+{
+    return static_cast<int>(tag);
+}
+// The tag of a number; only for numbers from 0 to kTagCount - 1.
+constexpr Tag tagFromInt(int number)
+{
+    return static_cast<Tag>(number);
+}
 
 } // namespace net

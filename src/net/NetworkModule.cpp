@@ -68,7 +68,7 @@ void PostRequest::start(platform::HttpRequest request, NetworkModule *receiver)
 {
     cancel(); // an earlier transfer on this tag runs on and reports too
     request.url = QUrl(url);
-    request.tag = businessTag;
+    request.tag = toInt(businessTag);
     request.preparer = [](const QByteArray &body) -> std::shared_ptr<const platform::ReplyPreparation> {
         return PreparedReply::from(body);
     };
@@ -88,7 +88,7 @@ NetworkModule &NetworkModule::sharedNetworkModule()
     return *module;
 }
 
-PostRequest &NetworkModule::prepare(int tag, const std::shared_ptr<NetworkModuleDelegate> &owner)
+PostRequest &NetworkModule::prepare(Tag tag, const std::shared_ptr<NetworkModuleDelegate> &owner)
 {
     PostRequest &request = queue[tag];
     request.businessTag = tag;
@@ -98,7 +98,7 @@ PostRequest &NetworkModule::prepare(int tag, const std::shared_ptr<NetworkModule
     return request;
 }
 
-void NetworkModule::postBusinessReqWithParamters(const Fields &fields, int tag,
+void NetworkModule::postBusinessReqWithParamters(const Fields &fields, Tag tag,
                                                  std::shared_ptr<NetworkModuleDelegate> owner)
 {
     PostRequest &request = prepare(tag, owner);
@@ -108,7 +108,7 @@ void NetworkModule::postBusinessReqWithParamters(const Fields &fields, int tag,
         owner->beginPost(tag);
 }
 
-void NetworkModule::postBusinessReqWithParamtersAndFile(const Fields &fields, const QByteArray &fileData, int tag,
+void NetworkModule::postBusinessReqWithParamtersAndFile(const Fields &fields, const QByteArray &fileData, Tag tag,
                                                         std::shared_ptr<NetworkModuleDelegate> owner)
 {
     PostRequest &request = prepare(tag, owner);
@@ -118,7 +118,7 @@ void NetworkModule::postBusinessReqWithParamtersAndFile(const Fields &fields, co
         owner->beginPost(tag);
 }
 
-void NetworkModule::postBusinessReq(const QString &xml, int tag, std::shared_ptr<NetworkModuleDelegate> owner)
+void NetworkModule::postBusinessReq(const QString &xml, Tag tag, std::shared_ptr<NetworkModuleDelegate> owner)
 {
     PostRequest &request = prepare(tag, owner);
     platform::log(QStringLiteral("post xml:%1").arg(xml));
@@ -127,14 +127,14 @@ void NetworkModule::postBusinessReq(const QString &xml, int tag, std::shared_ptr
         owner->beginPost(tag);
 }
 
-void NetworkModule::cancel(int tag)
+void NetworkModule::cancel(Tag tag)
 {
     auto it = queue.find(tag);
     if (it != queue.end())
         it->second.cancel();
 }
 
-const PostRequest *NetworkModule::requestForTag(int tag) const
+const PostRequest *NetworkModule::requestForTag(Tag tag) const
 {
     auto it = queue.find(tag);
     return it == queue.end() ? nullptr : &it->second;
@@ -144,7 +144,7 @@ const PostRequest *NetworkModule::requestForTag(int tag) const
 // post on its tag (an earlier overlapping post reports there too).
 void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
 {
-    PostRequest &request = queue[transfer->tag()];
+    PostRequest &request = queue[tagFromInt(transfer->tag())];
     auto prepared = std::dynamic_pointer_cast<const PreparedReply>(transfer->prepared());
     if (!prepared)
         prepared = PreparedReply::from(transfer->responseBody());
@@ -160,7 +160,7 @@ void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
 
 void NetworkModule::requestFailed(platform::HttpTransfer *transfer, const QString &error)
 {
-    PostRequest &request = queue[transfer->tag()];
+    PostRequest &request = queue[tagFromInt(transfer->tag())];
     if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner) {
         const Reporting reporting(reporting_, transfer);
         owner->errorPost(error, request.businessTag);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Endpoints.h"
 #include "net/PreparedReply.h"
 #include "platform/http/HttpClient.h"
 
@@ -20,12 +21,12 @@ class NetworkModuleDelegate {
 public:
     virtual ~NetworkModuleDelegate() = default;
     // The request has been handed to the HTTP client (before the post returns).
-    virtual void beginPost(int tag) = 0;
+    virtual void beginPost(Tag tag) = 0;
     // An HTTP exchange completed, whatever its status; `text` is the reply
     // body as UTF-8, a null QString when the body is not valid UTF-8.
-    virtual void endPost(const QString &text, int tag) = 0;
+    virtual void endPost(const QString &text, Tag tag) = 0;
     // No exchange: no connection, time-out, bad URL, too many redirects.
-    virtual void errorPost(const QString &error, int tag) = 0;
+    virtual void errorPost(const QString &error, Tag tag) = 0;
 };
 
 class NetworkModule;
@@ -37,7 +38,7 @@ public:
 
     int postStatus = Prepared;
     QString url; // null for a tag outside the table
-    int businessTag = 0;
+    Tag businessTag = Tag::Login;
     // Held until the next post on this tag names another owner, so a screen
     // that has left still hears the end of its last request.
     std::shared_ptr<NetworkModuleDelegate> owner;
@@ -72,19 +73,19 @@ public:
 
     // A form POST of the fields to the tag's endpoint; no fields make it a
     // GET without body. A null owner sends the request and calls nobody.
-    void postBusinessReqWithParamters(const Fields &fields, int tag,
+    void postBusinessReqWithParamters(const Fields &fields, Tag tag,
                                       std::shared_ptr<NetworkModuleDelegate> owner);
     // The same as multipart with the one file part "file" (tags 9 and 78).
-    void postBusinessReqWithParamtersAndFile(const Fields &fields, const QByteArray &fileData, int tag,
+    void postBusinessReqWithParamtersAndFile(const Fields &fields, const QByteArray &fileData, Tag tag,
                                              std::shared_ptr<NetworkModuleDelegate> owner);
     // The text as a "text/xml; charset=UTF-8" body, with the HTTP client's
     // default time-out instead of the form time-out.
-    void postBusinessReq(const QString &xml, int tag, std::shared_ptr<NetworkModuleDelegate> owner);
+    void postBusinessReq(const QString &xml, Tag tag, std::shared_ptr<NetworkModuleDelegate> owner);
     // Forgets the tag's transfer; it runs on and still reports.
-    void cancel(int tag);
+    void cancel(Tag tag);
 
     // The request kept for the tag; null before the first post on it.
-    const PostRequest *requestForTag(int tag) const;
+    const PostRequest *requestForTag(Tag tag) const;
 
     // During an owner's endPost or errorPost: the transfer being reported.
     // Tells overlapping posts on one tag apart; null outside those calls.
@@ -102,11 +103,11 @@ public:
 private:
     friend class PostRequest;
     NetworkModule() = default;
-    PostRequest &prepare(int tag, const std::shared_ptr<NetworkModuleDelegate> &owner);
+    PostRequest &prepare(Tag tag, const std::shared_ptr<NetworkModuleDelegate> &owner);
     void requestFinished(platform::HttpTransfer *transfer);
     void requestFailed(platform::HttpTransfer *transfer, const QString &error);
 
-    std::map<int, PostRequest> queue;
+    std::map<Tag, PostRequest> queue;
     const platform::HttpTransfer *reporting_ = nullptr;
 };
 

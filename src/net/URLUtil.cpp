@@ -97,14 +97,15 @@ const char *const paths[URLUtil::tagCount] = {
 
 } // namespace
 
-QString URLUtil::pathForBusinessTag(int tag)
+QString URLUtil::pathForBusinessTag(Tag tag)
 {
-    if (tag < 0 || tag >= tagCount)
+    const int number = toInt(tag);
+    if (number < 0 || number >= tagCount)
         return QString();
-    return QString::fromLatin1(paths[tag]);
+    return QString::fromLatin1(paths[number]);
 }
 
-QString URLUtil::getURLByBusinessTag(int tag)
+QString URLUtil::getURLByBusinessTag(Tag tag)
 {
     const QString path = pathForBusinessTag(tag);
     if (path.isNull())

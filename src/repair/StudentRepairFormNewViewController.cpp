@@ -66,7 +66,7 @@ QString purposeOf(List list)
 const QString kDuplicatePurpose = QStringLiteral("duplicateCheck");
 const QString kSavePurpose = QStringLiteral("save");
 
-int tagOf(Request request)
+net::Tag tagOf(Request request)
 {
     switch (request) {
     case Request::BigItems: return net::Tag::BigItems;
@@ -77,7 +77,8 @@ int tagOf(Request request)
     case Request::Landmarks: return net::Tag::OutdoorLandmarks;
     case Request::DuplicateCheck: return net::Tag::OpenOrderCheck;
     }
-    return -1;
+    Q_UNREACHABLE();
+    return net::Tag::OpenOrderCheck;
 }
 
 QString failureToast(Request request)

@@ -20,21 +20,21 @@
 using namespace platform;
 
 namespace {
-using namespace net::Tag;
+using T = net::Tag;
 // Business tags by kind ("0" to "3") and group; repairman mode has its own.
-constexpr int kPageTags[4][3] = {{AllKindsPageNotAccepted, AllKindsPageInProgress, AllKindsPageFinished},
-                                 {DormitoryPageNotAccepted, DormitoryPageInProgress, DormitoryPageFinished},
-                                 {IndoorPageNotAccepted, IndoorPageInProgress, IndoorPageFinished},
-                                 {OutdoorPageNotAccepted, OutdoorPageInProgress, OutdoorPageFinished}};
-constexpr int kRefreshTags[4][3] = {
-    {AllKindsRefreshNotAccepted, AllKindsRefreshInProgress, AllKindsRefreshFinished},
-    {DormitoryRefreshNotAccepted, DormitoryRefreshInProgress, DormitoryRefreshFinished},
-    {IndoorRefreshNotAccepted, IndoorRefreshInProgress, IndoorRefreshFinished},
-    {OutdoorRefreshNotAccepted, OutdoorRefreshInProgress, OutdoorRefreshFinished}};
-constexpr int kRepairmanPageTags[3] = {RepairmanOrdersPageNotAccepted, RepairmanOrdersPageInProgress,
-                                       RepairmanOrdersPageFinished};
-constexpr int kRepairmanRefreshTags[3] = {RepairmanOrdersRefreshNotAccepted, RepairmanOrdersRefreshInProgress,
-                                          RepairmanOrdersRefreshFinished};
+constexpr net::Tag kPageTags[4][3] = {{T::AllKindsPageNotAccepted, T::AllKindsPageInProgress, T::AllKindsPageFinished},
+                                 {T::DormitoryPageNotAccepted, T::DormitoryPageInProgress, T::DormitoryPageFinished},
+                                 {T::IndoorPageNotAccepted, T::IndoorPageInProgress, T::IndoorPageFinished},
+                                 {T::OutdoorPageNotAccepted, T::OutdoorPageInProgress, T::OutdoorPageFinished}};
+constexpr net::Tag kRefreshTags[4][3] = {
+    {T::AllKindsRefreshNotAccepted, T::AllKindsRefreshInProgress, T::AllKindsRefreshFinished},
+    {T::DormitoryRefreshNotAccepted, T::DormitoryRefreshInProgress, T::DormitoryRefreshFinished},
+    {T::IndoorRefreshNotAccepted, T::IndoorRefreshInProgress, T::IndoorRefreshFinished},
+    {T::OutdoorRefreshNotAccepted, T::OutdoorRefreshInProgress, T::OutdoorRefreshFinished}};
+constexpr net::Tag kRepairmanPageTags[3] = {T::RepairmanOrdersPageNotAccepted, T::RepairmanOrdersPageInProgress,
+                                       T::RepairmanOrdersPageFinished};
+constexpr net::Tag kRepairmanRefreshTags[3] = {T::RepairmanOrdersRefreshNotAccepted, T::RepairmanOrdersRefreshInProgress,
+                                          T::RepairmanOrdersRefreshFinished};
 
 constexpr int kPagingTag = 5000;
 constexpr int kFirstTableTag = 10001;
@@ -185,7 +185,7 @@ net::Fields StudentRepairViewController::repairFormByRepairManFields(const QStri
             {QStringLiteral("limit"), limit}};
 }
 
-void StudentRepairViewController::send(int g, const QString &formType, int tag, Load load)
+void StudentRepairViewController::send(int g, const QString &formType, net::Tag tag, Load load)
 {
     Group &group = groups_[g];
     net::Fields fields;

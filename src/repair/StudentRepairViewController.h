@@ -105,7 +105,7 @@ private:
     void requestFirstPage(int group);
     void requestNextPage(int group);
     void requestRefresh(int group, Load load);
-    void send(int group, const QString &formType, int tag, Load load);
+    void send(int group, const QString &formType, net::Tag tag, Load load);
 
     void endRefreshing(int group);
     int groupOfTable(const platform::ScrollView *view) const;

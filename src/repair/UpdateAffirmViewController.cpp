@@ -145,7 +145,7 @@ void UpdateAffirmViewController::actionButtonClick()
         requestUpdateAffirm();
 }
 
-void UpdateAffirmViewController::postStep(int tag, const net::Fields &fields, Handler handler, ui::Source source)
+void UpdateAffirmViewController::postStep(net::Tag tag, const net::Fields &fields, Handler handler, ui::Source source)
 {
     ui::RequestOptions options;
     options.onFailure = [this] { submission_.failed(); }; // the alert is all the user sees

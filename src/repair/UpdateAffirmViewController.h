@@ -69,7 +69,7 @@ private:
     // Posts one request of the submission; a failed connection lets the
     // next tap try again.
     using Handler = void (UpdateAffirmViewController::*)(const net::Reply &);
-    void postStep(int tag, const net::Fields &fields, Handler handler, ui::Source source = ui::Source::here());
+    void postStep(net::Tag tag, const net::Fields &fields, Handler handler, ui::Source source = ui::Source::here());
     // What follows the acceptance itself: the rating, when one was chosen.
     void afterAffirm();
     void failed(const QString &toast);

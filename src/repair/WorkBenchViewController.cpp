@@ -288,7 +288,7 @@ void WorkBenchViewController::recivedRepairFormStatistics(const RepairStatistics
 // ---- repairmen
 
 void WorkBenchViewController::requestManList(const QString &userId, const QString &start, const QString &limit,
-                                             int tag, Ticket ticket, Load load)
+                                             net::Tag tag, Ticket ticket, Load load)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求工人列表"));
     ui::RequestOptions options;
@@ -341,7 +341,7 @@ void WorkBenchViewController::recivedManList(Ticket ticket, Load load, const net
 // ---- materials
 
 void WorkBenchViewController::requestAssestList(const QString &start, const QString &limit, const QString &order,
-                                                const QString &dir, const QString &condition, int tag, Ticket ticket,
+                                                const QString &dir, const QString &condition, net::Tag tag, Ticket ticket,
                                                 Load load)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求材料列表"));

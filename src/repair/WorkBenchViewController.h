@@ -88,7 +88,7 @@ private:
     enum class Load { First, Next, Refresh };
     using Ticket = WorkBench::RepairmenList::Ticket;
 
-    void requestManList(const QString &userId, const QString &start, const QString &limit, int tag, Ticket ticket,
+    void requestManList(const QString &userId, const QString &start, const QString &limit, net::Tag tag, Ticket ticket,
                         Load load);
     // False when no page is asked for (nothing more, or one already out).
     bool requestManPage();
@@ -96,7 +96,7 @@ private:
 
     // Search, sorting and the pull all reload the materials the same way.
     void requestAssestList(const QString &start, const QString &limit, const QString &order, const QString &dir,
-                           const QString &condition, int tag, Ticket ticket, Load load);
+                           const QString &condition, net::Tag tag, Ticket ticket, Load load);
     bool requestThingPage();
     void refreshThingList();
     void recivedAssestList(Ticket ticket, Load load, const net::Reply &reply);

@@ -19,10 +19,10 @@ class Requests::Channel : public net::NetworkModuleDelegate,
 public:
     explicit Channel(platform::ViewController *screen) : screen_(screen) {}
 
-    void send(int tag, const net::Fields &fields, const QByteArray *file, ReplyHandler onReply,
+    void send(net::Tag tag, const net::Fields &fields, const QByteArray *file, ReplyHandler onReply,
               RequestOptions options, Source source)
     {
-        const QString purpose = options.purpose.isEmpty() ? QString::number(tag) : options.purpose;
+        const QString purpose = options.purpose.isEmpty() ? QString::number(net::toInt(tag)) : options.purpose;
         hideOverlays(purpose);
         const quint64 serial = ++serial_;
         latest_[purpose] = serial;
@@ -86,9 +86,9 @@ public:
 
     ConnectionAlert alertPolicy = ConnectionAlert::Always;
 
-    void beginPost(int) override {}
+    void beginPost(net::Tag) override {}
 
-    void endPost(const QString &text, int) override
+    void endPost(const QString &text, net::Tag) override
     {
         Pending pending;
         if (!take(&pending))
@@ -102,7 +102,7 @@ public:
             pending.onReply(net::Reply(text));
     }
 
-    void errorPost(const QString &, int) override
+    void errorPost(const QString &, net::Tag) override
     {
         Pending pending;
         if (!take(&pending))
@@ -167,12 +167,12 @@ Requests::~Requests()
     channel_->detach();
 }
 
-void Requests::post(int tag, const net::Fields &fields, ReplyHandler onReply, RequestOptions options, Source source)
+void Requests::post(net::Tag tag, const net::Fields &fields, ReplyHandler onReply, RequestOptions options, Source source)
 {
     channel_->send(tag, fields, nullptr, std::move(onReply), std::move(options), source);
 }
 
-void Requests::postFile(int tag, const net::Fields &fields, const QByteArray &file, ReplyHandler onReply,
+void Requests::postFile(net::Tag tag, const net::Fields &fields, const QByteArray &file, ReplyHandler onReply,
                         RequestOptions options, Source source)
 {
     channel_->send(tag, fields, &file, std::move(onReply), std::move(options), source);

@@ -57,16 +57,16 @@ public:
     Requests(const Requests &) = delete;
     Requests &operator=(const Requests &) = delete;
 
-    void post(int tag, const net::Fields &fields, ReplyHandler onReply, RequestOptions options = {},
+    void post(net::Tag tag, const net::Fields &fields, ReplyHandler onReply, RequestOptions options = {},
               Source source = Source::here());
     // The same with the one file part "file".
-    void postFile(int tag, const net::Fields &fields, const QByteArray &file, ReplyHandler onReply,
+    void postFile(net::Tag tag, const net::Fields &fields, const QByteArray &file, ReplyHandler onReply,
                   RequestOptions options = {}, Source source = Source::here());
 
     // Whether the latest post of the purpose (or of the tag, as its default
     // purpose) still waits for its reply.
     bool isPending(const QString &purpose) const;
-    bool isPending(int tag) const { return isPending(QString::number(tag)); }
+    bool isPending(net::Tag tag) const { return isPending(QString::number(net::toInt(tag))); }
     // Drops what is still to come for the purpose and hides its overlay.
     void forget(const QString &purpose);
 

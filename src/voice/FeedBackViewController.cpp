@@ -149,7 +149,7 @@ void FeedBackViewController::cancel()
 
 // ---- requests and replies
 
-void FeedBackViewController::requestFeedBackList(const QString &start, const QString &limit, int tag)
+void FeedBackViewController::requestFeedBackList(const QString &start, const QString &limit, net::Tag tag)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求反馈列表"));
     requests_.post(tag,

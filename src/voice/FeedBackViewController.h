@@ -65,7 +65,7 @@ public:
     // The level timer's period.
     static constexpr int kLevelIntervalMs = 50;
 
-    void requestFeedBackList(const QString &start, const QString &limit, int tag);
+    void requestFeedBackList(const QString &start, const QString &limit, net::Tag tag);
     void requestSaveFeedBack();
     void requestVoiceUpload(const QByteArray &amr, const QString &second);
     void recivedFeedBackList(const net::Reply &reply);

@@ -167,15 +167,15 @@ void HostileServer::sentOnce()
     server.setJson(kMarker, "{}");
     auto owner = std::make_shared<Owner>();
     if (withFile)
-        module().postBusinessReqWithParamtersAndFile(fields, QByteArray(70000, 'j'), tag, owner);
+        module().postBusinessReqWithParamtersAndFile(fields, QByteArray(70000, 'j'), net::tagFromInt(tag), owner);
     else
-        module().postBusinessReqWithParamters(fields, tag, owner);
+        module().postBusinessReqWithParamters(fields, net::tagFromInt(tag), owner);
     QTRY_COMPARE(owner->done(), 1);
     QCOMPARE(owner->events, QStringList({QStringLiteral("begin:%1").arg(tag), QStringLiteral("error:%1").arg(tag)}));
 
     // A resend would go out before the failure is reported; a request sent
     // after the failure and received proves none is still on its way.
-    module().postBusinessReqWithParamters({{"noticeId", "1"}}, 41, owner);
+    module().postBusinessReqWithParamters({{"noticeId", "1"}}, net::Tag::NoticeDetail, owner);
     QVERIFY(server.waitForRequest(kMarker));
     QTRY_COMPARE(owner->done(), 2);
     QCOMPARE(server.requestCount(path), 1);
@@ -203,7 +203,7 @@ void HostileServer::boundedReplies()
     const bool measured = maxPeakGrowthMb > 0 && resetPeakMemory();
     const qint64 before = statusKb("VmRSS");
     auto owner = std::make_shared<Owner>();
-    module().postBusinessReqWithParamters(loginFields(), 0, owner);
+    module().postBusinessReqWithParamters(loginFields(), net::Tag::Login, owner);
     QTRY_COMPARE_WITH_TIMEOUT(owner->done(), 1, 20000);
     QCOMPARE(owner->events.last(), QString("error:0"));
     QCOMPARE(server.requestCount(kLogin), 1);
@@ -229,7 +229,7 @@ void HostileServer::largeReplyParsedForTheOwner()
         prepared = module().reportingReply() && module().reportingReply()->text.constData() == text.constData();
         records = int(net::Reply(text).dataList().size());
     };
-    module().postBusinessReqWithParamters({{"group", "1"}}, 55, owner);
+    module().postBusinessReqWithParamters({{"group", "1"}}, net::Tag::AllKindsPageNotAccepted, owner);
     QTRY_COMPARE_WITH_TIMEOUT(owner->done(), 1, 20000);
     QCOMPARE(owner->events.last(), QString("end:55"));
     QCOMPARE(owner->texts.last().toUtf8(), json);
@@ -279,7 +279,7 @@ void HostileServer::trickleEndsAtTheDeadline()
     auto owner = std::make_shared<Owner>();
     QElapsedTimer clock;
     clock.start();
-    module().postBusinessReqWithParamters(loginFields(), 0, owner);
+    module().postBusinessReqWithParamters(loginFields(), net::Tag::Login, owner);
     QTRY_COMPARE_WITH_TIMEOUT(owner->done(), 1, 10000);
     QCOMPARE(owner->events.last(), QString("error:0"));
     QVERIFY2(clock.elapsed() >= 1450, qPrintable(QString::number(clock.elapsed())));
@@ -308,7 +308,7 @@ void HostileServer::redirects()
                                               : ScriptedReply::redirect(status, target.toUtf8()));
     other.setJson(kLogin, ordersJson(1));
     auto owner = std::make_shared<Owner>();
-    module().postBusinessReqWithParamters(loginFields(), 0, owner);
+    module().postBusinessReqWithParamters(loginFields(), net::Tag::Login, owner);
     QTRY_COMPARE(owner->done(), 1);
     QCOMPARE(server.requestCount(kLogin), 1);
     if (otherMethod.isEmpty()) {

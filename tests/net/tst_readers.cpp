@@ -219,22 +219,22 @@ void Readers::endpointTable()
 {
     using net::URLUtil;
     net::Edition::current().setServerBaseURL("http://host:1/RepairServer");
-    QCOMPARE(URLUtil::getURLByBusinessTag(0), QString("http://host:1/RepairServer/userLogin/login.action"));
-    QCOMPARE(URLUtil::getURLByBusinessTag(9), QString("http://host:1/RepairServer/UploadServlet"));
-    QCOMPARE(URLUtil::getURLByBusinessTag(75), QString("http://host:1/RepairServer/assessStatistic/getAssestStatisticByLimit.action"));
-    QCOMPARE(URLUtil::getURLByBusinessTag(84), QString("http://host:1/RepairServer/indexContent/updateRead.action"));
-    QVERIFY(URLUtil::getURLByBusinessTag(85).isNull());
-    QVERIFY(URLUtil::getURLByBusinessTag(-1).isNull());
+    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(0)), QString("http://host:1/RepairServer/userLogin/login.action"));
+    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(9)), QString("http://host:1/RepairServer/UploadServlet"));
+    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(75)), QString("http://host:1/RepairServer/assessStatistic/getAssestStatisticByLimit.action"));
+    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(84)), QString("http://host:1/RepairServer/indexContent/updateRead.action"));
+    QVERIFY(URLUtil::getURLByBusinessTag(net::tagFromInt(85)).isNull());
+    QVERIFY(URLUtil::getURLByBusinessTag(net::tagFromInt(-1)).isNull());
     QSet<QString> paths;
     for (int tag = 0; tag < URLUtil::tagCount; ++tag) {
-        const QString path = URLUtil::pathForBusinessTag(tag);
+        const QString path = URLUtil::pathForBusinessTag(net::tagFromInt(tag));
         QVERIFY2(path.startsWith('/') && (path.endsWith(".action") || tag == 9 || tag == 78), qPrintable(path));
         paths.insert(path);
     }
     QCOMPARE(paths.size(), 50);
     // A list's page and refresh tags share one endpoint.
-    QCOMPARE(URLUtil::pathForBusinessTag(2), URLUtil::pathForBusinessTag(12));
-    QCOMPARE(URLUtil::pathForBusinessTag(49), URLUtil::pathForBusinessTag(52));
+    QCOMPARE(URLUtil::pathForBusinessTag(net::tagFromInt(2)), URLUtil::pathForBusinessTag(net::tagFromInt(12)));
+    QCOMPARE(URLUtil::pathForBusinessTag(net::tagFromInt(49)), URLUtil::pathForBusinessTag(net::tagFromInt(52)));
 }
 
 void Readers::md5_data()

@@ -46,7 +46,7 @@ class RequestRoad : public QObject {
 
     void post(int tag, const Fields &fields, const std::shared_ptr<Owner> &owner)
     {
-        module().postBusinessReqWithParamters(fields, tag, owner);
+        module().postBusinessReqWithParamters(fields, net::tagFromInt(tag), owner);
     }
 
 private slots:
@@ -139,9 +139,9 @@ void RequestRoad::wireFormat()
     server.setJson(path, R"({"success":true})");
     auto owner = std::make_shared<Owner>();
     if (file.isNull())
-        module().postBusinessReqWithParamters(fields, tag, owner);
+        module().postBusinessReqWithParamters(fields, net::tagFromInt(tag), owner);
     else
-        module().postBusinessReqWithParamtersAndFile(fields, file, tag, owner);
+        module().postBusinessReqWithParamtersAndFile(fields, file, net::tagFromInt(tag), owner);
     QTRY_COMPARE(owner->ends(), 1);
 
     QCOMPARE(server.requests().size(), 1);
@@ -230,7 +230,7 @@ void RequestRoad::replyText()
     QCOMPARE(owner->events, QStringList({"begin:0", "end:0"}));
     QCOMPARE(owner->texts.first(), text);
     QCOMPARE(owner->texts.first().isNull(), text.isNull());
-    QCOMPARE(module().requestForTag(0)->result(), text);
+    QCOMPARE(module().requestForTag(net::tagFromInt(0))->result(), text);
 }
 
 void RequestRoad::transportFailure_data()
@@ -268,8 +268,8 @@ void RequestRoad::transportFailure()
     QTRY_COMPARE(owner->done(), 1);
     QCOMPARE(owner->events, QStringList({QStringLiteral("begin:%1").arg(tag), QStringLiteral("error:%1").arg(tag)}));
     QVERIFY(!owner->texts.first().isEmpty());
-    QCOMPARE(module().requestForTag(tag)->postStatus, int(net::PostRequest::Sent));
-    QVERIFY(module().requestForTag(tag)->result().isNull());
+    QCOMPARE(module().requestForTag(net::tagFromInt(tag))->postStatus, int(net::PostRequest::Sent));
+    QVERIFY(module().requestForTag(net::tagFromInt(tag))->result().isNull());
 }
 
 void RequestRoad::defaultTimeoutIsFiveSeconds()
@@ -351,8 +351,8 @@ void RequestRoad::callbackOrderAndResult()
     int statusAtEnd = -1;
     QString resultAtEnd;
     owner->onEnd = [&](const QString &) {
-        statusAtEnd = module().requestForTag(0)->postStatus;
-        resultAtEnd = module().requestForTag(0)->result();
+        statusAtEnd = module().requestForTag(net::tagFromInt(0))->postStatus;
+        resultAtEnd = module().requestForTag(net::tagFromInt(0))->result();
     };
     QStringList lines;
     platform::setLogSink([&](const QString &line) { lines << line; });
@@ -360,11 +360,11 @@ void RequestRoad::callbackOrderAndResult()
     platform::setLogSink({});
     QCOMPARE(lines, QStringList{"NetworkModule::postBusinessReqWithParamters:" + server.baseUrl() + loginPath});
     QCOMPARE(owner->events, QStringList{"begin:0"});
-    const net::PostRequest *request = module().requestForTag(0);
+    const net::PostRequest *request = module().requestForTag(net::tagFromInt(0));
     QCOMPARE(request->postStatus, int(net::PostRequest::Sent));
     QVERIFY(request->result().isNull());
     QCOMPARE(request->url, server.baseUrl() + loginPath);
-    QCOMPARE(request->businessTag, 0);
+    QCOMPARE(request->businessTag, net::Tag::Login);
     QTRY_COMPARE(owner->done(), 1);
     QCOMPARE(owner->events, QStringList({"begin:0", "end:0"}));
     QCOMPARE(statusAtEnd, int(net::PostRequest::Finished));
@@ -374,10 +374,10 @@ void RequestRoad::callbackOrderAndResult()
 void RequestRoad::noOwnerNoCallbacks()
 {
     server.setJson(loginPath, "{}");
-    module().postBusinessReqWithParamters(loginFields(), 0, nullptr);
+    module().postBusinessReqWithParamters(loginFields(), net::Tag::Login, nullptr);
     QVERIFY(server.waitForRequest(loginPath));
-    QTRY_COMPARE(module().requestForTag(0)->postStatus, int(net::PostRequest::Finished));
-    QVERIFY(!module().requestForTag(0)->owner);
+    QTRY_COMPARE(module().requestForTag(net::tagFromInt(0))->postStatus, int(net::PostRequest::Finished));
+    QVERIFY(!module().requestForTag(net::tagFromInt(0))->owner);
 }
 
 // A screen that has gone still hears the end of its last request.
@@ -401,7 +401,7 @@ void RequestRoad::overlappingPostsReportToLatestOwner()
     server.setReply("/UploadServlet", ScriptedReply::json(R"({"success":true})").withDelay(100));
     auto uploader = std::make_shared<Owner>();
     for (int i = 0; i < 3; ++i)
-        module().postBusinessReqWithParamtersAndFile({{"formId", "1"}}, QByteArray(10, char(i)), 9, uploader);
+        module().postBusinessReqWithParamtersAndFile({{"formId", "1"}}, QByteArray(10, char(i)), net::Tag::UploadPhoto, uploader);
     QTRY_COMPARE(uploader->done(), 3);
     QCOMPARE(uploader->events, QStringList({"begin:9", "begin:9", "begin:9", "end:9", "end:9", "end:9"}));
     QCOMPARE(server.requestCount("/UploadServlet"), 3);
@@ -447,7 +447,7 @@ void RequestRoad::xmlPost()
 {
     server.setJson(loginPath, "{}");
     auto owner = std::make_shared<Owner>();
-    module().postBusinessReq("<a>报</a>", 0, owner);
+    module().postBusinessReq("<a>报</a>", net::Tag::Login, owner);
     QTRY_COMPARE(owner->ends(), 1);
     const RecordedRequest r = server.lastRequest(loginPath);
     QCOMPARE(r.method, QByteArray("POST"));

@@ -18,17 +18,17 @@ public:
     QStringList texts;                      // reply texts and error texts, in order
     std::function<void(const QString &)> onEnd;
 
-    void beginPost(int tag) override { events << QStringLiteral("begin:%1").arg(tag); }
-    void endPost(const QString &text, int tag) override
+    void beginPost(net::Tag tag) override { events << QStringLiteral("begin:%1").arg(net::toInt(tag)); }
+    void endPost(const QString &text, net::Tag tag) override
     {
-        events << QStringLiteral("end:%1").arg(tag);
+        events << QStringLiteral("end:%1").arg(net::toInt(tag));
         texts << text;
         if (onEnd)
             onEnd(text);
     }
-    void errorPost(const QString &error, int tag) override
+    void errorPost(const QString &error, net::Tag tag) override
     {
-        events << QStringLiteral("error:%1").arg(tag);
+        events << QStringLiteral("error:%1").arg(net::toInt(tag));
         texts << error;
     }
     int ends() const { return int(events.filter(QStringLiteral("end:")).size()); }

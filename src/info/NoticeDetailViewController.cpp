@@ -97,6 +97,6 @@ void NoticeDetailViewController::cancel()
 {
     if (!isRead && read_)
         if (std::shared_ptr<NoticeViewController> list = noticeViewController.lock())
-            list->markReadOnReturn(row, noticeId);
+            list->markReadOnReturn(listRow, noticeId);
     popIfOnTop();
 }

@@ -22,7 +22,7 @@ public:
     // Set by the opener before the push.
     QString noticeId;
     bool isRead = false; // the opener saw the notice read: no read mark
-    int row = -1;        // its row in the list
+    int listRow = -1;    // its row in the list
     std::weak_ptr<NoticeViewController> noticeViewController; // the list only
 
     AppDelegate *appDelegate = nullptr;

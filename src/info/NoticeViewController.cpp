@@ -90,7 +90,7 @@ void NoticeViewController::openNotice(int row)
     auto detail = std::make_shared<NoticeDetailViewController>();
     detail->noticeId = InfoRows::text(notice, QStringLiteral("noticeId"));
     detail->isRead = NoticeRecord::isRead(notice);
-    detail->row = row;
+    detail->listRow = row;
     detail->noticeViewController = std::static_pointer_cast<NoticeViewController>(shared_from_this());
     detail->setHidesBottomBarWhenPushed(true);
     if (NavigationController *nav = navigationController())

@@ -105,13 +105,13 @@ void WorkBenchViewController::viewDidLoad()
     buildManPage(H);
 
     requestRepairFormStatistics();
-    men_.paging.limit = limit;
+    men_.paging.limit = kLimit;
     const auto manTicket = men_.beginFirstPage();
-    requestManList(userId(), men_.paging.start, limit, net::Tag::RepairmenPage, manTicket, Load::First);
-    things_.paging.limit = limit;
+    requestManList(userId(), men_.paging.start, kLimit, net::Tag::RepairmenPage, manTicket, Load::First);
+    things_.paging.limit = kLimit;
     const auto thingTicket = things_.beginFirstPage();
     const MaterialsQuery &q = things_.query;
-    requestAssestList(things_.paging.start, limit, q.order, q.dir, q.condition, net::Tag::MaterialsPage,
+    requestAssestList(things_.paging.start, kLimit, q.order, q.dir, q.condition, net::Tag::MaterialsPage,
                       thingTicket, Load::First);
 }
 
@@ -317,7 +317,7 @@ bool WorkBenchViewController::requestManPage()
     const Ticket ticket = men_.beginPage();
     if (ticket == WorkBench::RepairmenList::kNone)
         return false;
-    requestManList(userId(), men_.paging.start, limit, net::Tag::RepairmenPage, ticket, Load::Next);
+    requestManList(userId(), men_.paging.start, kLimit, net::Tag::RepairmenPage, ticket, Load::Next);
     return true;
 }
 
@@ -379,7 +379,7 @@ bool WorkBenchViewController::requestThingPage()
     if (ticket == WorkBench::MaterialsList::kNone)
         return false;
     const MaterialsQuery &q = things_.query;
-    requestAssestList(things_.paging.start, limit, q.order, q.dir, q.condition, net::Tag::MaterialsPage, ticket,
+    requestAssestList(things_.paging.start, kLimit, q.order, q.dir, q.condition, net::Tag::MaterialsPage, ticket,
                       Load::Next);
     return true;
 }
@@ -388,7 +388,7 @@ void WorkBenchViewController::refreshThingList()
 {
     const Ticket ticket = things_.beginRefresh();
     const MaterialsQuery &q = things_.query;
-    requestAssestList(things_.paging.start, limit, q.order, q.dir, q.condition, net::Tag::MaterialsRefresh, ticket,
+    requestAssestList(things_.paging.start, kLimit, q.order, q.dir, q.condition, net::Tag::MaterialsRefresh, ticket,
                       Load::Refresh);
 }
 
@@ -560,7 +560,7 @@ void WorkBenchViewController::pullToRefreshControlDidRefresh(PullToRefreshContro
 {
     if (viewTag(control) == kManControlTag) {
         const Ticket ticket = men_.beginRefresh();
-        requestManList(userId(), men_.paging.start, limit, net::Tag::RepairmenRefresh, ticket, Load::Refresh);
+        requestManList(userId(), men_.paging.start, kLimit, net::Tag::RepairmenRefresh, ticket, Load::Refresh);
     } else if (viewTag(control) == kThingControlTag) {
         refreshThingList();
     }

@@ -50,7 +50,7 @@ public:
     QLabel *totalLabel = nullptr;
     QLabel *totalIconImageView = nullptr;
 
-    const QString limit = QStringLiteral("10");
+    static inline const QString kLimit = QStringLiteral("10");
 
     // Tables.
     int numberOfRows(platform::TableView *tableView) override;

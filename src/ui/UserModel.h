@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 // The signed-in user's record, all text. "0" in hotelRoomId means the user
 // has no dormitory room; an empty phone means none is bound.
 struct UserModel {
@@ -15,16 +17,16 @@ struct UserModel {
 
     UserModel() = default;
     // The full record.
-    UserModel(QString id, QString roleName, QString realName, QString phone, QString hotelRoomId,
-              QString hotelRoomName, QString userName)
-        : userId(std::move(id)), userName(std::move(userName)), phone(std::move(phone)),
-          hotelRoomId(std::move(hotelRoomId)), hotelRoomName(std::move(hotelRoomName)),
-          roleName(std::move(roleName)), realName(std::move(realName))
+    UserModel(QString id, QString role, QString real, QString phoneNumber, QString roomId, QString roomName,
+              QString name)
+        : userId(std::move(id)), userName(std::move(name)), phone(std::move(phoneNumber)),
+          hotelRoomId(std::move(roomId)), hotelRoomName(std::move(roomName)), roleName(std::move(role)),
+          realName(std::move(real))
     {
     }
     // A record with only these fields.
-    UserModel(QString id, QString roleName, QString realName)
-        : userId(std::move(id)), roleName(std::move(roleName)), realName(std::move(realName))
+    UserModel(QString id, QString role, QString real)
+        : userId(std::move(id)), roleName(std::move(role)), realName(std::move(real))
     {
     }
 };

@@ -302,7 +302,7 @@ QPointF ScrollView::rubberBanded(const QPointF &offset) const
 
 QPointF ScrollView::pageTarget(const QPointF &velocity, const QPointF &start) const
 {
-    auto axis = [](qreal off, qreal start, qreal size, qreal v) {
+    auto axis = [](qreal off, qreal from, qreal size, qreal v) {
         if (size <= 0)
             return off;
         const qreal cur = off / size;
@@ -311,7 +311,7 @@ QPointF ScrollView::pageTarget(const QPointF &velocity, const QPointF &start) co
             page = std::ceil(cur);
         else if (v < -kPageFlickSpeed)
             page = std::floor(cur);
-        const qreal startPage = std::round(start / size); // one page per swipe
+        const qreal startPage = std::round(from / size); // one page per swipe
         page = qBound(startPage - 1, page, startPage + 1);
         return page * size;
     };

@@ -5,9 +5,9 @@
 // a reply prepared ahead reads the same as one parsed on the spot.
 #include "net/PreparedReply.h"
 #include "net/Reply.h"
-#include "platform/http/Inflater.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
+#include "platform/http/Inflater.h"
 #include "repair/RepairFormRecord.h"
 
 #include <QJsonArray>
@@ -20,9 +20,9 @@ namespace {
 
 constexpr qsizetype kLimit = 1 << 20;
 
-const QStringList kOrderKeys{"repairFormId", "formType", "status", "itemPname", "itemName", "roomName",
-                             "repairNum", "startTime", "acceptTime", "endTime", "repairmanName", "userName",
-                             "pictureCount", "feedbackCount", "detail"};
+const QStringList kOrderKeys{"repairFormId",  "formType",  "status",       "itemPname",     "itemName",
+                             "roomName",      "repairNum", "startTime",    "acceptTime",    "endTime",
+                             "repairmanName", "userName",  "pictureCount", "feedbackCount", "detail"};
 
 void readValue(const QJsonValue &value)
 {

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     Q_UNUSED(quiet);
 
     // Raw data, not a copy: the sanitizer then sees the first byte past the input.
-    const auto data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes),
-                                              qsizetype(size));
+    const auto data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size));
     voice::wavDataFromAmr(data);
     voice::amrDataFrom3gp(data);
     voice::cafAudioDataOffset(data);

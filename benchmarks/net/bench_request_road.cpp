@@ -8,20 +8,20 @@
 // parsed, 50 ends at the reply limit) and reports the longest the event
 // loop went without turning meanwhile: what a tap would wait.
 #include "BenchMain.h"
+#include "net/Edition.h"
 #include "net/NetworkModule.h"
 #include "net/Reply.h"
-#include "net/Edition.h"
 #include "platform/core/Log.h"
 #include "support/TestServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +41,8 @@ QString baseUrl; // read once, on the main thread
 int serverRequestCount()
 {
     int count = 0;
-    QMetaObject::invokeMethod(serverContext, [&] { count = server->requestCount(loginPath); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        serverContext, [&] { count = server->requestCount(loginPath); }, Qt::BlockingQueuedConnection);
     return count;
 }
 
@@ -56,11 +56,16 @@ public:
     void post()
     {
         ++posted;
-        net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(loginFields, net::Tag::Login, shared_from_this());
+        net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(loginFields, net::Tag::Login,
+                                                                               shared_from_this());
     }
     void beginPost(net::Tag) override {}
     void endPost(const QString &, net::Tag) override { next(); }
-    void errorPost(const QString &, net::Tag) override { ++failed; next(); }
+    void errorPost(const QString &, net::Tag) override
+    {
+        ++failed;
+        next();
+    }
 
 private:
     void next()
@@ -113,10 +118,14 @@ void BM_Curl(benchmark::State &state)
     for (int i = 0; i < postsPerRun; ++i)
         config.write("url = \"" + url + "\"\noutput = \"/dev/null\"\n");
     config.flush();
-    QStringList args{"-s", "-S", "--config", config.fileName(), "-H", "Connection: close", "-H", "Accept-Encoding: gzip",
-                     "-d", QString::fromUtf8(platform::HttpClient::formBody(loginFields))};
+    QStringList args{"-s",       "-S",
+                     "--config", config.fileName(),
+                     "-H",       "Connection: close",
+                     "-H",       "Accept-Encoding: gzip",
+                     "-d",       QString::fromUtf8(platform::HttpClient::formBody(loginFields))};
     if (state.range(0) > 1)
-        args << "--parallel" << "--parallel-max" << QString::number(state.range(0));
+        args << "--parallel"
+             << "--parallel-max" << QString::number(state.range(0));
 
     const int before = serverRequestCount();
     bool ok = true;
@@ -153,7 +162,8 @@ void BM_LargeReply(benchmark::State &state)
     QByteArray json = "{\"data\":[" + order.repeated(megabytes * 1024 * 1024 / order.size());
     json.chop(1);
     json += "]}";
-    QMetaObject::invokeMethod(serverContext, [&] { server->setJson(listPath, json); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        serverContext, [&] { server->setJson(listPath, json); }, Qt::BlockingQueuedConnection);
 
     double worstMs = 0;
     bool expected = true;
@@ -169,7 +179,8 @@ void BM_LargeReply(benchmark::State &state)
         });
         ticker.start(1);
         sinceTick.start();
-        net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters({{"group", "1"}}, net::Tag::AllKindsPageNotAccepted, owner);
+        net::NetworkModule::sharedNetworkModule().postBusinessReqWithParamters(
+            {{"group", "1"}}, net::Tag::AllKindsPageNotAccepted, owner);
         owner->loop.exec();
         ticker.stop();
         worstMs = std::max(worstMs, longest / 1e6);
@@ -181,7 +192,13 @@ void BM_LargeReply(benchmark::State &state)
 }
 
 BENCHMARK(BM_LargeReply)->ArgName("MB")->Arg(15)->Arg(50)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NetworkModule)->ArgName("inflight")->Arg(1)->Arg(4)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetworkModule)
+    ->ArgName("inflight")
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curl)->ArgName("inflight")->Arg(1)->Arg(4)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -196,19 +213,23 @@ int main(int argc, char **argv)
     serverContext->moveToThread(serverThread);
     serverThread->start();
     bool listening = false;
-    QMetaObject::invokeMethod(serverContext, [&] {
-        server = new testsupport::TestServer;
-        server->setJson(loginPath, R"({"data":[{"isLogin":1,"returnMsg":"","userId":"1001","realName":"张三"}]})");
-        listening = server->listen();
-        baseUrl = server->baseUrl();
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        serverContext,
+        [&] {
+            server = new testsupport::TestServer;
+            server->setJson(loginPath, R"({"data":[{"isLogin":1,"returnMsg":"","userId":"1001","realName":"张三"}]})");
+            listening = server->listen();
+            baseUrl = server->baseUrl();
+        },
+        Qt::BlockingQueuedConnection);
     if (!listening)
         return 1;
     net::Edition::current().setServerBaseURL(baseUrl);
 
     bench::runBenchmarks(argc, argv);
 
-    QMetaObject::invokeMethod(serverContext, [] { delete server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        serverContext, [] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread->quit();
     serverThread->wait();
     return 0;

@@ -7,8 +7,8 @@
 #include "BenchMain.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/PhotoBrowser.h"
 #include "platform/screens/Window.h"
+#include "platform/views/PhotoBrowser.h"
 #include "support/TestServer.h"
 
 #include "PeakMemory.h"
@@ -68,7 +68,6 @@ QByteArray photoJpeg(int seed)
     return bytes;
 }
 
-
 // The tap handler of a thumbnail: push a browser opening on its photo.
 std::shared_ptr<PhotoBrowser> openAt(int index)
 {
@@ -126,10 +125,16 @@ void tapToPicture(benchmark::State &state, bool cached)
     state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
-void BM_TapToPicture_NotCached(benchmark::State &state) { tapToPicture(state, false); }
+void BM_TapToPicture_NotCached(benchmark::State &state)
+{
+    tapToPicture(state, false);
+}
 // The photo's file is in the download cache (of its default size); the
 // picture is decoded again, as the browser keeps no pictures once closed.
-void BM_TapToPicture_Cached(benchmark::State &state) { tapToPicture(state, true); }
+void BM_TapToPicture_Cached(benchmark::State &state)
+{
+    tapToPicture(state, true);
+}
 
 // A page turn on the main thread while the pictures around it download and
 // decode, paging from the first photo to the last and back; the picture
@@ -192,8 +197,8 @@ int main(int argc, char **argv)
     }
     std::fprintf(stderr, "photo files: %lld bytes each on average\n",
                  static_cast<long long>(std::accumulate(jpegs.begin(), jpegs.end(), qsizetype(0),
-                                                        [](qsizetype n, const QByteArray &b) { return n + b.size(); })
-                                        / kDistinct));
+                                                        [](qsizetype n, const QByteArray &b) { return n + b.size(); }) /
+                                        kDistinct));
 
     nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
     Window window;

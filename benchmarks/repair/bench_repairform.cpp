@@ -8,14 +8,14 @@
 #include "BenchMain.h"
 #include "PeakMemory.h"
 #include "net/Edition.h"
+#include "platform/core/Images.h"
+#include "platform/core/Log.h"
 #include "platform/http/HttpClient.h"
 #include "platform/media/ImagePickerController.h"
-#include "platform/core/Images.h"
 #include "platform/media/JpegEncoder.h"
-#include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/StatusBarOverlay.h"
 #include "platform/screens/Window.h"
+#include "platform/views/StatusBarOverlay.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
@@ -110,7 +110,8 @@ void BM_MultipartBody(benchmark::State &state)
     const QByteArray jpeg = platform::jpegRepresentation(platform::ImagePickerController::loadImage(files[0]),
                                                          StudentRepairFormNewViewController::kJpegQuality);
     for (auto _ : state) {
-        QByteArray body = platform::HttpClient::multipartBody({{QStringLiteral("formId"), QStringLiteral("777")}}, jpeg);
+        QByteArray body =
+            platform::HttpClient::multipartBody({{QStringLiteral("formId"), QStringLiteral("777")}}, jpeg);
         benchmark::DoNotOptimize(body.constData());
     }
 }
@@ -151,9 +152,7 @@ void BM_SaveAndUpload(benchmark::State &state)
         sinceTick.start();
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestPause = qMax(longestPause, sinceTick.restart());
-        });
+        QObject::connect(&ticker, &QTimer::timeout, [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
         ticker.start(2);
         bool finished = false;
         QObject::connect(overlay, &platform::StatusBarOverlay::messagePosted, &ticker,

@@ -8,9 +8,9 @@
 #include "platform/core/Images.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/TableView.h"
-#include "platform/screens/Window.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
@@ -65,7 +65,12 @@ void BM_ScrollEndToEnd(benchmark::State &state)
 }
 
 BENCHMARK(BM_ShowRefreshReply)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ScrollEndToEnd)->ArgName("points_per_frame")->Arg(156)->Arg(411)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrollEndToEnd)
+    ->ArgName("points_per_frame")
+    ->Arg(156)
+    ->Arg(411)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
@@ -97,8 +102,8 @@ int main(int argc, char **argv)
     // Let the three empty first pages arrive, then fill the list once.
     QElapsedTimer wait;
     wait.start();
-    while (server.requestCount(QStringLiteral("/repairFormList/findAllRepairByStudent.action")) < 3
-           && wait.elapsed() < 5000)
+    while (server.requestCount(QStringLiteral("/repairFormList/findAllRepairByStudent.action")) < 3 &&
+           wait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

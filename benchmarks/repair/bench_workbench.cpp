@@ -10,11 +10,11 @@
 #include "platform/core/Images.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
-#include "platform/screens/Window.h"
 #include "repair/WorkBenchViewController.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
@@ -116,7 +116,12 @@ void BM_HeaderTapToFirstRow(benchmark::State &state)
     reportPeak(state);
 }
 
-BENCHMARK(BM_ScrollMaterials)->ArgName("points_per_frame")->Arg(88)->Arg(291)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrollMaterials)
+    ->ArgName("points_per_frame")
+    ->Arg(88)
+    ->Arg(291)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_HeaderTapToFirstRow)->ArgName("rows")->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
@@ -138,22 +143,22 @@ int main(int argc, char **argv)
     // Answers each materials request by its sort; the rest with empty lists.
     testServer.setJson(QStringLiteral("/repairFormStatistics/getRepairFormStatistics.action"), R"({"data":{}})");
     testServer.setJson(QStringLiteral("/repairManStatistic/getRepairStatistic.action"), R"({"data":[]})");
-    QObject::connect(&testServer, &testsupport::TestServer::requestReceived,
-                     [](const testsupport::RecordedRequest &r) {
-                         // Further pages are empty, so the list stays at its first reply.
-                         if (r.path == kThings)
-                             server->setJson(kThings, r.field(QStringLiteral("start")) == QLatin1String("0")
-                                                          ? replies[r.field(QStringLiteral("order"))]
-                                                          : QByteArray(R"({"data":[]})"));
-                     });
+    QObject::connect(&testServer, &testsupport::TestServer::requestReceived, [](const testsupport::RecordedRequest &r) {
+        // Further pages are empty, so the list stays at its first reply.
+        if (r.path == kThings)
+            server->setJson(kThings,
+                            r.field(QStringLiteral("start")) == QLatin1String("0")
+                                ? replies[r.field(QStringLiteral("order"))]
+                                : QByteArray(R"({"data":[]})"));
+    });
     net::Edition::current().setServerBaseURL(testServer.baseUrl());
     registerScreens();
 
     AppDelegate delegate;
     platform::Images::setSkinName(QStringLiteral("new"));
-    delegate.loginUserModel = std::make_shared<UserModel>(
-        QStringLiteral("2001"), QStringLiteral("管理员"), QStringLiteral("王经理"), QStringLiteral("13900000000"),
-        QStringLiteral("0"), QString(), QStringLiteral("manager"));
+    delegate.loginUserModel = std::make_shared<UserModel>(QStringLiteral("2001"), QStringLiteral("管理员"),
+                                                          QStringLiteral("王经理"), QStringLiteral("13900000000"),
+                                                          QStringLiteral("0"), QString(), QStringLiteral("manager"));
     screen = std::make_shared<WorkBenchViewController>();
     auto nav = std::make_shared<platform::NavigationController>(screen);
     platform::Window window;

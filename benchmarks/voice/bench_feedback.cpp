@@ -12,9 +12,9 @@
 #include "platform/core/Images.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/TableView.h"
-#include "platform/screens/Window.h"
 #include "support/FakeAudio.h"
 #include "support/TestServer.h"
 #include "support/Tone.h"
@@ -45,8 +45,9 @@ QByteArray threadReply(int n)
         list.append(QJsonObject{{"userId", i % 3 == 0 ? "1001" : "2001"},
                                 {"realName", "李师傅"},
                                 {"type", voice ? "2" : "1"},
-                                {"content", voice ? server->baseUrl() + QStringLiteral("/upload/voice/%1.amr").arg(i)
-                                                  : QStringLiteral("第%1条反馈：灯管已经换好了，请确认是否还有问题。").arg(i)},
+                                {"content",
+                                 voice ? server->baseUrl() + QStringLiteral("/upload/voice/%1.amr").arg(i)
+                                       : QStringLiteral("第%1条反馈：灯管已经换好了，请确认是否还有问题。").arg(i)},
                                 {"creatTime", "2014-03-01 10:00:00"},
                                 {"repairFormId", "77"}});
     }

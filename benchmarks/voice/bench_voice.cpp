@@ -21,8 +21,8 @@ QByteArray minuteOfPcm()
     QByteArray pcm(kSeconds * kRate * 2, Qt::Uninitialized);
     for (int i = 0; i < kSeconds * kRate; ++i) {
         const double t = double(i) / kRate;
-        const double v = (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t))
-            * (6000 * std::sin(2 * M_PI * 220 * t) + 2500 * std::sin(2 * M_PI * 1100 * t));
+        const double v = (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t)) *
+            (6000 * std::sin(2 * M_PI * 220 * t) + 2500 * std::sin(2 * M_PI * 1100 * t));
         qToLittleEndian<qint16>(qint16(std::lround(v)), pcm.data() + 2 * i);
     }
     return pcm;
@@ -37,8 +37,7 @@ const QByteArray &pcm()
 void report(benchmark::State &state)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * pcm().size());
-    state.counters["audio_s"] =
-        benchmark::Counter(double(kSeconds) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["audio_s"] = benchmark::Counter(double(kSeconds) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_PcmToAmr(benchmark::State &state)

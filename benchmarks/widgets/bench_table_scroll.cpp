@@ -44,7 +44,8 @@ struct Orders : TableViewDataSource {
             time->setGeometry(18, 128, 130, 11);
         }
         cell->findChild<QLabel *>(QStringLiteral("title"))->setText(QStringLiteral("水电维修(水龙头) %1").arg(row));
-        cell->findChild<QLabel *>(QStringLiteral("time"))->setText(QStringLiteral("2014-03-0%1 10:00").arg(row % 9 + 1));
+        cell->findChild<QLabel *>(QStringLiteral("time"))
+            ->setText(QStringLiteral("2014-03-0%1 10:00").arg(row % 9 + 1));
         return cell;
     }
 };
@@ -101,11 +102,7 @@ void BM_ScrollEndToEnd(benchmark::State &state)
     state.counters["rss_before_kB"] = double(before);
     state.counters["peak_kB"] = double(statusKilobytes("VmHWM:"));
 }
-BENCHMARK(BM_ScrollEndToEnd)
-    ->Args({52, 10000})
-    ->Args({156, 100})
-    ->Args({156, 10000})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollEndToEnd)->Args({52, 10000})->Args({156, 100})->Args({156, 10000})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

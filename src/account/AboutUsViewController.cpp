@@ -1,10 +1,10 @@
 #include "account/AboutUsViewController.h"
 
-#include "platform/core/Application.h"
 #include "net/Edition.h"
-#include "platform/views/ImageBarButton.h"
+#include "platform/core/Application.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
@@ -58,13 +58,15 @@ void AboutUsViewController::viewDidLoad()
     QLabel *phone = looks::skinLabel(strip, looks::frame(0, 15.5, 180, 15),
                                      QStringLiteral("客服电话：%1").arg(edition.customerServicePhone),
                                      looks::TextStyle{13}, QStringLiteral("AboutUsViewControllerPhone"));
-    QLabel *arrow = looks::imageLabel(strip, looks::frame(269, 15.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
+    QLabel *arrow =
+        looks::imageLabel(strip, looks::frame(269, 15.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
     // Taps on the label and the arrow go to the strip.
     for (QWidget *w : {static_cast<QWidget *>(phone), static_cast<QWidget *>(arrow)})
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     looks::separatorLine(v, QRect(11, 292, 298, 1), kSeparatorColour);
 
-    centredLine(v, QRect(10, 355, 300, 13), 12, QStringLiteral("AboutUsViewControllerZName"), edition.rightsChineseName);
+    centredLine(v, QRect(10, 355, 300, 13), 12, QStringLiteral("AboutUsViewControllerZName"),
+                edition.rightsChineseName);
     centredLine(v, QRect(10, 380, 300, 11), 10, QStringLiteral("AboutUsViewControllerCopy"), edition.rightsCopyright);
     centredLine(v, QRect(10, 401, 300, 11), 10, QStringLiteral("AboutUsViewControllerEName"),
                 edition.rightsEnglishName);

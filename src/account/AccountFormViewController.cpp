@@ -1,8 +1,8 @@
 #include "account/AccountFormViewController.h"
 
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
@@ -10,7 +10,8 @@
 
 using namespace platform;
 
-AccountFormViewController::AccountFormViewController(net::Tag businessTag) : businessTag_(businessTag) {}
+AccountFormViewController::AccountFormViewController(net::Tag businessTag) : businessTag_(businessTag)
+{}
 
 void AccountFormViewController::loadForm()
 {
@@ -75,8 +76,7 @@ void AccountFormViewController::goBackList(const QString &message)
         Toast::show(below->view(), message);
 }
 
-void AccountFormViewController::submit(const net::Fields &fields, ui::Requests::ReplyHandler onReply,
-                                       ui::Source source)
+void AccountFormViewController::submit(const net::Fields &fields, ui::Requests::ReplyHandler onReply, ui::Source source)
 {
     ui::RequestOptions options;
     options.overlayOver = view();

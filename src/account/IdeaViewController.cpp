@@ -3,9 +3,9 @@
 #include "account/SuggestionFields.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
@@ -50,14 +50,14 @@ void IdeaViewController::viewDidLoad()
     setViewTag(contentView_, 12002);
     contentView_->setGeometry(5, 5, 270, 90);
     contentView_->setFrameShape(QFrame::NoFrame);
-    contentView_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
-                                    .arg(looks::kFieldText.colour.name()));
+    contentView_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }").arg(looks::kFieldText.colour.name()));
     contentView_->setFont(looks::kFieldText.font());
     contentView_->installEventFilter(this);
     connect(contentView_, &QPlainTextEdit::textChanged, this, &IdeaViewController::textViewDidChange);
 
-    contentTipLabel_ = looks::plainLabel(box, QRect(12, 15, 250, 32), QString(),
-                                         looks::TextStyle{13}.coloured(kTipColour));
+    contentTipLabel_ =
+        looks::plainLabel(box, QRect(12, 15, 250, 32), QString(), looks::TextStyle{13}.coloured(kTipColour));
     setViewTag(contentTipLabel_, 12004);
     contentTipLabel_->setWordWrap(true);
     // The hint lies over the text view; taps go through to it.
@@ -122,9 +122,10 @@ void IdeaViewController::requestSuggestion()
     options.overlayOver = view();
     options.overlayText = looks::kSubmittingText;
     options.onFailure = [this] { subing = false; }; // the texts stay for another try
-    requests_.post(net::Tag::AppFeedback,
-                   suggestion::fields(contactField_->text(), contentView_->toPlainText(), Device::current()),
-                   [this](const net::Reply &reply) { recivedSuggestion(reply); }, options);
+    requests_.post(
+        net::Tag::AppFeedback,
+        suggestion::fields(contactField_->text(), contentView_->toPlainText(), Device::current()),
+        [this](const net::Reply &reply) { recivedSuggestion(reply); }, options);
 }
 
 void IdeaViewController::recivedSuggestion(const net::Reply &reply)

@@ -3,14 +3,14 @@
 #include "account/AboutUsViewController.h"
 #include "account/IdeaViewController.h"
 #include "account/VersionCheck.h"
+#include "net/Edition.h"
 #include "net/ReplyLog.h"
-#include "platform/views/AlertView.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
-#include "net/Edition.h"
 #include "platform/core/Images.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/AlertView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
@@ -47,8 +47,7 @@ QString MoreApplicationViewController::moduleLabel(const QString &key)
 int MoreApplicationViewController::freeHeight(int n, int screenHeight)
 {
     // The list's height less the n module rows and the three fixed ones.
-    return (screenHeight - looks::kStatusBarHeight) - looks::kNavigationBarHeight - kListInset -
-           kRowHeight * (n + 3);
+    return (screenHeight - looks::kStatusBarHeight) - looks::kNavigationBarHeight - kListInset - kRowHeight * (n + 3);
 }
 
 void MoreApplicationViewController::viewDidLoad()
@@ -123,7 +122,8 @@ TableViewCell *MoreApplicationViewController::cellForRow(TableView *, int row)
         text = QStringLiteral("检查更新");
     else
         text = QStringLiteral("关于Dovrin");
-    looks::skinLabel(content, QRect(18, 16, 200, 13), text, kRowText, QStringLiteral("MoreApplicationViewControllerTitle"))
+    looks::skinLabel(content, QRect(18, 16, 200, 13), text, kRowText,
+                     QStringLiteral("MoreApplicationViewControllerTitle"))
         ->setObjectName(QStringLiteral("title"));
     if (row == n + 1)
         looks::skinLabel(content, QRect(200, 16, 102, 13), QStringLiteral("v%1").arg(Edition::current().displayVersion),
@@ -191,8 +191,7 @@ void MoreApplicationViewController::recivedGetVersionUpadte(const net::Reply &re
     }
     url = check.url;
     AlertView::show(QStringLiteral("更新"), QStringLiteral("发现新版本是否更新"),
-                    {QStringLiteral("确定"), QStringLiteral("取消")},
-                    [this, self = weak_from_this()](int index) {
+                    {QStringLiteral("确定"), QStringLiteral("取消")}, [this, self = weak_from_this()](int index) {
                         if (self.lock())
                             updateAlertAnswered(index);
                     });
@@ -210,8 +209,7 @@ void MoreApplicationViewController::updateAlertAnswered(int index)
 void MoreApplicationViewController::outButtonClick()
 {
     AlertView::show(QStringLiteral("注销"), QStringLiteral("是否要退出该帐号"),
-                    {QStringLiteral("确定"), QStringLiteral("取消")},
-                    [this, self = weak_from_this()](int index) {
+                    {QStringLiteral("确定"), QStringLiteral("取消")}, [this, self = weak_from_this()](int index) {
                         if (self.lock())
                             signOutAlertAnswered(index);
                     });

@@ -13,8 +13,7 @@ namespace {
 // 6 to 18 letters, digits or underscores, as a whole.
 bool followsPasswordRule(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z0-9_]{6,18}")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z0-9_]{6,18}")));
     return pattern.match(text).hasMatch();
 }
 
@@ -24,7 +23,8 @@ QString hashedTwice(const QString &password)
 }
 } // namespace
 
-PasswordFormViewController::PasswordFormViewController() : AccountFormViewController(net::Tag::EditPassword) {}
+PasswordFormViewController::PasswordFormViewController() : AccountFormViewController(net::Tag::EditPassword)
+{}
 
 void PasswordFormViewController::viewDidLoad()
 {

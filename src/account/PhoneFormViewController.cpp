@@ -23,7 +23,8 @@ bool isPhoneNumber(const QString &text)
 }
 } // namespace
 
-PhoneFormViewController::PhoneFormViewController() : AccountFormViewController(net::Tag::UpdatePhone) {}
+PhoneFormViewController::PhoneFormViewController() : AccountFormViewController(net::Tag::UpdatePhone)
+{}
 
 void PhoneFormViewController::viewDidLoad()
 {

@@ -1,7 +1,7 @@
 #include "account/SuggestionFields.h"
 
-#include "platform/core/Device.h"
 #include "net/Edition.h"
+#include "platform/core/Device.h"
 
 namespace suggestion {
 

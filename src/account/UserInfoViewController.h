@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/views/TableView.h"
 #include "platform/screens/ViewController.h"
+#include "platform/views/TableView.h"
 #include "ui/Opener.h"
 
 #include <QPointer>

@@ -1,18 +1,18 @@
 #include "account/UserLoginViewController.h"
 
+#include "net/Edition.h"
 #include "net/Md5.h"
 #include "net/ReplyLog.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Device.h"
-#include "net/Edition.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/Toast.h"
-#include "platform/views/View.h"
 #include "platform/screens/ViewControllerFactory.h"
 #include "platform/screens/Window.h"
+#include "platform/views/Toast.h"
+#include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
@@ -46,8 +46,8 @@ void UserLoginViewController::viewDidLoad()
     const bool modern = device.isSystem7OrLater();
     QWidget *v = view();
 
-    setPatternBackground(v, Images::named(tall ? (modern ? "login_bg1136" : "login_bg1096")
-                                               : (modern ? "login_bg960" : "login_bg920")));
+    setPatternBackground(
+        v, Images::named(tall ? (modern ? "login_bg1136" : "login_bg1096") : (modern ? "login_bg960" : "login_bg920")));
 
     looks::plainLabel(v, looks::frame(27, tall ? 91.5 : 60, 100, 27), QStringLiteral("Tarvex"),
                       looks::TextStyle{27, false, looks::darkText()});
@@ -175,8 +175,9 @@ void UserLoginViewController::postLogin(const QString &name, const QString &pass
     options.overlayOver = Window::keyWindow() ? static_cast<QWidget *>(Window::keyWindow()) : view();
     options.overlayText = QStringLiteral("正在登录...");
     options.overlaySize = overlaySize;
-    requests_.post(net::Tag::Login, loginFields(name, password),
-                   [this](const net::Reply &reply) { recivedLogin(reply); }, options);
+    requests_.post(
+        net::Tag::Login, loginFields(name, password), [this](const net::Reply &reply) { recivedLogin(reply); },
+        options);
 }
 
 void UserLoginViewController::recivedLogin(const net::Reply &reply)
@@ -212,9 +213,9 @@ void UserLoginViewController::recivedLogin(const net::Reply &reply)
 
     auto field = [&record](const char *key) { return JsonReader::text(record.value(QLatin1String(key))); };
     if (appDelegate) {
-        appDelegate->loginUserModel = std::make_shared<UserModel>(
-            field("userId"), field("roleName"), field("realName"), field("phone"), field("hotelRoomId"),
-            field("hotelRoomName"), field("userName"));
+        appDelegate->loginUserModel =
+            std::make_shared<UserModel>(field("userId"), field("roleName"), field("realName"), field("phone"),
+                                        field("hotelRoomId"), field("hotelRoomName"), field("userName"));
         appDelegate->modularArray = record.value(QLatin1String("modularName")).toArray();
         appDelegate->permissionDictionary = record.value(QLatin1String("permission")).toObject();
     }

@@ -11,8 +11,7 @@ class AppDelegate;
 // The main tab screen, opened by an accepted login: the login's module list
 // becomes tabs of navigation stacks, the overflow goes to the more menu, and
 // a more tab comes last. The bar hides for pushed screens that ask for it.
-class MainViewController : public platform::LauncherGridViewController,
-                           public platform::NavigationControllerDelegate {
+class MainViewController : public platform::LauncherGridViewController, public platform::NavigationControllerDelegate {
     Q_OBJECT
 public:
     MainViewController();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/views/ScrollView.h"
 #include "platform/screens/ViewController.h"
+#include "platform/views/ScrollView.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 #include "app/Screens.h"
+#include "net/Edition.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
-#include "net/Edition.h"
 #include "ui/AppDelegate.h"
 
 #include <QApplication>
@@ -19,7 +19,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption server(QStringLiteral("server-base-url"),
                                     QStringLiteral("Repair server base URL (ends in /RepairServer)."),
                                     QStringLiteral("URL"));
-    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Screen: 4 (320 x 568) or 3.5 (320 x 480)."),
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("Screen: 4 (320 x 568) or 3.5 (320 x 480)."),
                                     QStringLiteral("4|3.5"), QStringLiteral("4"));
     const QCommandLineOption system(QStringLiteral("system-version"), QStringLiteral("Emulated system version."),
                                     QStringLiteral("V"), QStringLiteral("7.0"));

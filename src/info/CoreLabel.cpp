@@ -13,8 +13,8 @@ namespace {
 // measuring share it so both see the same lines.
 struct SpacedLayout {
     std::vector<std::unique_ptr<QTextLayout>> paragraphs;
-    qreal height = 0;     // bottom of the last line
-    qreal widest = 0;     // widest line's natural width
+    qreal height = 0; // bottom of the last line
+    qreal widest = 0; // widest line's natural width
 };
 
 SpacedLayout layOut(const QString &source, const QFont &labelFont, float characterSpacing, int linesSpacing,
@@ -113,8 +113,7 @@ void CoreLabel::drawTextInRect(const QRect &)
 
 QSize CoreLabel::getSize() const
 {
-    const SpacedLayout layout =
-        layOut(text(), font(), characterSpacing_, linesSpacing_, width(), Qt::AlignJustify);
+    const SpacedLayout layout = layOut(text(), font(), characterSpacing_, linesSpacing_, width(), Qt::AlignJustify);
     if (layout.paragraphs.empty())
         return QSize(0, 0);
     return QSize(int(std::floor(layout.widest)) + 1, int(std::floor(layout.height)) + 1);

@@ -23,8 +23,10 @@ Entry entry(const QJsonValue &value)
     Entry e;
     const QJsonObject o = value.toObject();
     const QString type = textOf(o, "type");
-    e.kind = type == kOrder ? Kind::Order : type == kThread ? Kind::Thread : type == kNotice ? Kind::Notice
-                                                                                            : Kind::Inert;
+    e.kind = type == kOrder ? Kind::Order
+        : type == kThread   ? Kind::Thread
+        : type == kNotice   ? Kind::Notice
+                            : Kind::Inert;
     e.title = textOf(o, "title");
     e.content = textOf(o, "content");
     e.iconName = textOf(o, "iconName");
@@ -38,13 +40,10 @@ Entry entry(const QJsonValue &value)
 int rowHeight(Kind kind)
 {
     switch (kind) {
-    case Kind::Order:
-        return kOrderRowHeight;
+    case Kind::Order: return kOrderRowHeight;
     case Kind::Thread:
-    case Kind::Notice:
-        return kTextRowHeight;
-    case Kind::Inert:
-        break;
+    case Kind::Notice: return kTextRowHeight;
+    case Kind::Inert: break;
     }
     return kInertRowHeight;
 }

@@ -33,12 +33,10 @@ void fillOrder(QWidget *content, const IndexFeed::Entry &e)
     if (!icon.isEmpty())
         looks::imageLabel(content, looks::frame(10, 17.5, 17, 17), icon);
     // The title takes the width of its text, the content the rest up to the arrow.
-    const int titleWidth =
-        qMin(QFontMetrics(kOrderTitle.font()).horizontalAdvance(e.title), kTextRight - kTextLeft);
+    const int titleWidth = qMin(QFontMetrics(kOrderTitle.font()).horizontalAdvance(e.title), kTextRight - kTextLeft);
     looks::plainLabel(content, QRect(kTextLeft, 19, titleWidth, 14), e.title, kOrderTitle);
     const int contentLeft = kTextLeft + titleWidth + 5;
-    looks::plainLabel(content, QRect(contentLeft, 19, qMax(0, kTextRight - contentLeft), 14), e.content,
-                      kEntryContent);
+    looks::plainLabel(content, QRect(contentLeft, 19, qMax(0, kTextRight - contentLeft), 14), e.content, kEntryContent);
     looks::imageLabel(content, looks::frame(294, 18.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
     addLine(content, 52);
 }
@@ -60,15 +58,10 @@ TableViewCell *row(const IndexFeed::Entry &entry)
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     setBackgroundColor(cell, Qt::white);
     switch (entry.kind) {
-    case IndexFeed::Kind::Order:
-        fillOrder(cell->contentView(), entry);
-        break;
+    case IndexFeed::Kind::Order: fillOrder(cell->contentView(), entry); break;
     case IndexFeed::Kind::Thread:
-    case IndexFeed::Kind::Notice:
-        fillText(cell->contentView(), entry);
-        break;
-    case IndexFeed::Kind::Inert:
-        break;
+    case IndexFeed::Kind::Notice: fillText(cell->contentView(), entry); break;
+    case IndexFeed::Kind::Inert: break;
     }
     return cell;
 }

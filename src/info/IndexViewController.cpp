@@ -6,10 +6,10 @@
 #include "info/NoticeDetailViewController.h"
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
-#include "platform/views/AsyncImageView.h"
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/AsyncImageView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "repair/RepairDetailViewController.h"
@@ -80,8 +80,8 @@ void IndexViewController::requestIndexList(bool withOverlay)
         options.overlayOver = view();
         options.overlayText = looks::kLoadingText;
     }
-    requests_.post(net::Tag::IndexFeed, fields, [this](const net::Reply &reply) { recivedIndexList(reply); },
-                   options);
+    requests_.post(
+        net::Tag::IndexFeed, fields, [this](const net::Reply &reply) { recivedIndexList(reply); }, options);
 }
 
 void IndexViewController::recivedIndexList(const net::Reply &reply)
@@ -166,8 +166,7 @@ void IndexViewController::open(const IndexFeed::Entry &entry)
         screen = notice;
         break;
     }
-    case IndexFeed::Kind::Inert:
-        break;
+    case IndexFeed::Kind::Inert: break;
     }
     if (!screen)
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "info/IndexFeed.h"
-#include "platform/views/TableView.h"
 #include "platform/screens/ViewController.h"
+#include "platform/views/TableView.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"
 

@@ -2,9 +2,9 @@
 
 #include "account/MoreApplicationViewController.h"
 #include "platform/core/Device.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ImageBarButton.h"
 #include "ui/Looks.h"
 
 using namespace platform;
@@ -34,8 +34,8 @@ bool isPushedFromMoreMenu(const ViewController *screen)
 
 int listHeight(bool leaveTabBar)
 {
-    return Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight
-        - (leaveTabBar ? looks::kTabBarHeight : 0);
+    return Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight -
+        (leaveTabBar ? looks::kTabBarHeight : 0);
 }
 
 } // namespace InfoChrome

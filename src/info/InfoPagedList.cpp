@@ -1,6 +1,5 @@
 #include "info/InfoPagedList.h"
 
-
 #include "net/ReplyLog.h"
 #include "platform/core/Log.h"
 #include "platform/views/Toast.h"
@@ -21,8 +20,7 @@ constexpr int kControlTag = 30001;
 
 InfoPagedList::InfoPagedList(ui::Requests &requests, Endpoint endpoint)
     : requests_(requests), endpoint_(std::move(endpoint))
-{
-}
+{}
 
 TableView *InfoPagedList::makeTable(QWidget *parent, const QRect &frame, TableViewDataSource *rows)
 {
@@ -76,7 +74,8 @@ void InfoPagedList::send(net::Tag tag, bool isRefresh, bool withOverlay)
             endRefreshing();
         };
     }
-    requests_.post(tag, all, [this, isRefresh](const net::Reply &reply) { recived(isRefresh, reply); }, options);
+    requests_.post(
+        tag, all, [this, isRefresh](const net::Reply &reply) { recived(isRefresh, reply); }, options);
 }
 
 void InfoPagedList::recived(bool isRefresh, const net::Reply &reply)
@@ -114,8 +113,8 @@ void InfoPagedList::endRefreshing()
 
 void InfoPagedList::willDisplayCell(TableView *, TableViewCell *cell, int row)
 {
-    if (isLoadMoreRow(row)
-        && list.claimLoadMore(cell ? cell->findChild<QLabel *>(QStringLiteral("moreLabel")) : nullptr))
+    if (isLoadMoreRow(row) &&
+        list.claimLoadMore(cell ? cell->findChild<QLabel *>(QStringLiteral("moreLabel")) : nullptr))
         requestNextPage();
 }
 

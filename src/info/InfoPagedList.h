@@ -20,9 +20,9 @@ public:
     struct Endpoint {
         net::Tag pageTag = net::Tag::Login;
         net::Tag refreshTag = net::Tag::Login;
-        QString requestLog;  // logged with each request
-        QString replyLog;    // logged with each page taken
-        QString failureText; // toast for a reply without "data"
+        QString requestLog;     // logged with each request
+        QString replyLog;       // logged with each page taken
+        QString failureText;    // toast for a reply without "data"
         bool logsCount = false; // each reply's record count follows its log line
     };
 

@@ -1,11 +1,11 @@
 #include "info/MessageBoardFormViewController.h"
 
-#include "info/InfoRows.h"
 #include "info/InfoChrome.h"
+#include "info/InfoRows.h"
 #include "net/ReplyLog.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
@@ -96,8 +96,8 @@ void MessageBoardFormViewController::viewDidLoad()
     contentTextView_->setFont(looks::systemFont(13));
     looks::setTextColour(contentTextView_, input);
     contentTextView_->setDelegate(this);
-    contentTipLabel_ = looks::plainLabel(contentBox, kTipFrame, kTipText,
-                                         looks::TextStyle{13, false, rgb(180, 180, 180)});
+    contentTipLabel_ =
+        looks::plainLabel(contentBox, kTipFrame, kTipText, looks::TextStyle{13, false, rgb(180, 180, 180)});
     contentTipLabel_->setAttribute(Qt::WA_TransparentForMouseEvents); // taps reach the text view
 
     requestMsgBoardType();
@@ -192,18 +192,19 @@ void MessageBoardFormViewController::requestSaveMessage()
             overlay->hide(true);
         subing_ = false;
     };
-    requests_.post(net::Tag::SaveMessage,
-                   {{QStringLiteral("pid"), QStringLiteral("0")},
-                    {QStringLiteral("content"), contentTextView_->toPlainText()},
-                    {QStringLiteral("title"), titleTextField_->text()},
-                    {QStringLiteral("type"), choice_.selectType()},
-                    {QStringLiteral("userId"), user ? user->userId : QString()}},
-                   [this, overlay](const net::Reply &reply) {
-                       if (overlay)
-                           overlay->hide(true);
-                       recivedSaveMessage(reply);
-                   },
-                   options);
+    requests_.post(
+        net::Tag::SaveMessage,
+        {{QStringLiteral("pid"), QStringLiteral("0")},
+         {QStringLiteral("content"), contentTextView_->toPlainText()},
+         {QStringLiteral("title"), titleTextField_->text()},
+         {QStringLiteral("type"), choice_.selectType()},
+         {QStringLiteral("userId"), user ? user->userId : QString()}},
+        [this, overlay](const net::Reply &reply) {
+            if (overlay)
+                overlay->hide(true);
+            recivedSaveMessage(reply);
+        },
+        options);
 }
 
 void MessageBoardFormViewController::recivedSaveMessage(const net::Reply &reply)

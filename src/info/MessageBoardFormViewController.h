@@ -1,9 +1,9 @@
 #pragma once
 
 #include "info/MsgBoardTypeGrid.h"
+#include "platform/screens/ViewController.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/TextView.h"
-#include "platform/screens/ViewController.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"
 #include "ui/TextField.h"

@@ -1,23 +1,24 @@
 #include "info/MessageBoardSonViewController.h"
 
 #include "info/InfoChrome.h"
+#include "info/InfoRows.h"
 #include "info/MessageThreadRows.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
-#include "info/InfoRows.h"
 
 using namespace platform;
 
 MessageBoardSonViewController::MessageBoardSonViewController()
-    : paged_(requests_, {net::Tag::ThreadPage, net::Tag::ThreadRefresh, QStringLiteral("请求留言内容列表"),
-                         QStringLiteral("处理留言内容列表数据"), QStringLiteral("获取数据失败"), true})
+    : paged_(requests_,
+             {net::Tag::ThreadPage, net::Tag::ThreadRefresh, QStringLiteral("请求留言内容列表"),
+              QStringLiteral("处理留言内容列表数据"), QStringLiteral("获取数据失败"), true})
 {
     paged_.fields = [this] { return net::Fields{{QStringLiteral("pid"), pid}}; };
     paged_.pageShown = [this] {
@@ -50,7 +51,8 @@ void MessageBoardSonViewController::viewDidLoad()
     inputTextField_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     inputTextField_->setFont(looks::systemFont(12));
     looks::setTextColour(inputTextField_, InfoRows::skinColour(QStringLiteral("MessageBoardSonViewControllerInput")));
-    connect(inputTextField_, &TextField::beginEditing, this, &MessageBoardSonViewController::textFieldShouldBeginEditing);
+    connect(inputTextField_, &TextField::beginEditing, this,
+            &MessageBoardSonViewController::textFieldShouldBeginEditing);
     connect(inputTextField_, &TextField::endEditing, this, &MessageBoardSonViewController::textFieldShouldEndEditing);
     // User edits only: emptying the field after a save keeps the button as it is.
     connect(inputTextField_, &QLineEdit::textEdited, this, &MessageBoardSonViewController::textFieldDidChange);
@@ -153,12 +155,13 @@ void MessageBoardSonViewController::requestSaveMessage()
     const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
     ui::RequestOptions options;
     options.onFailure = [this] { subing_ = false; };
-    requests_.post(net::Tag::SaveMessage,
-                   {{QStringLiteral("pid"), pid},
-                    {QStringLiteral("content"), inputTextField_->text()},
-                    {QStringLiteral("title"), QStringLiteral("")},
-                    {QStringLiteral("userId"), user ? user->userId : QString()}},
-                   [this](const net::Reply &reply) { recivedSaveMessage(reply); }, options);
+    requests_.post(
+        net::Tag::SaveMessage,
+        {{QStringLiteral("pid"), pid},
+         {QStringLiteral("content"), inputTextField_->text()},
+         {QStringLiteral("title"), QStringLiteral("")},
+         {QStringLiteral("userId"), user ? user->userId : QString()}},
+        [this](const net::Reply &reply) { recivedSaveMessage(reply); }, options);
 }
 
 void MessageBoardSonViewController::recivedSaveMessage(const net::Reply &reply)

@@ -2,9 +2,9 @@
 
 #include "info/InfoPagedList.h"
 #include "info/ReplyBarLayout.h"
+#include "platform/screens/ViewController.h"
 #include "platform/views/PullToRefreshControl.h"
 #include "platform/views/TableView.h"
-#include "platform/screens/ViewController.h"
 #include "repair/IndexReadMark.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"
@@ -21,8 +21,7 @@ class AppDelegate;
 // One thread of the message board: the opening message, then the replies,
 // and a reply bar at the bottom. Opened from the board or the home feed;
 // from the feed it also marks the feed's entry read.
-class MessageBoardSonViewController : public platform::ViewController,
-                                      public platform::TableViewDataSource {
+class MessageBoardSonViewController : public platform::ViewController, public platform::TableViewDataSource {
     Q_OBJECT
 public:
     MessageBoardSonViewController();

@@ -5,9 +5,9 @@
 #include "info/MessageBoardFormViewController.h"
 #include "info/MessageBoardRows.h"
 #include "info/MessageBoardSonViewController.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 
@@ -16,8 +16,9 @@
 using namespace platform;
 
 MessageBoardViewController::MessageBoardViewController()
-    : paged_(requests_, {net::Tag::BoardPage, net::Tag::BoardRefresh, QStringLiteral("请求留言列表"),
-                         QStringLiteral("处理留言列表数据"), QStringLiteral("获取数据失败"), true})
+    : paged_(requests_,
+             {net::Tag::BoardPage, net::Tag::BoardRefresh, QStringLiteral("请求留言列表"),
+              QStringLiteral("处理留言列表数据"), QStringLiteral("获取数据失败"), true})
 {
     paged_.recordTapped = [this](int row) { openThread(row); };
 }
@@ -34,8 +35,7 @@ void MessageBoardViewController::viewDidLoad()
 
     const bool fromMoreMenu = InfoChrome::isPushedFromMoreMenu(this);
     if (fromMoreMenu) {
-        connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this,
-                &MessageBoardViewController::cancel);
+        connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &MessageBoardViewController::cancel);
         setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
     }
     auto *add = new ImageBarButton(QStringLiteral("title_add"));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "info/InfoPagedList.h"
+#include "platform/screens/ViewController.h"
 #include "platform/views/PullToRefreshControl.h"
 #include "platform/views/TableView.h"
-#include "platform/screens/ViewController.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"
 

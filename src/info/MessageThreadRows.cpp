@@ -12,10 +12,10 @@
 using namespace platform;
 using InfoRows::skinColour;
 using InfoRows::skinText;
+using InfoRows::text;
 using InfoRows::textHeight;
 using looks::imageLabel;
 using looks::plainLabel;
-using InfoRows::text;
 
 namespace MessageThreadRows {
 namespace {
@@ -40,8 +40,8 @@ QString replyAuthor(const QJsonObject &reply, const QString &userId)
 
 int openingHeight(const QJsonObject &message)
 {
-    return textHeight(text(message, QStringLiteral("title")), kTitleText.font(), 300)
-        + textHeight(text(message, QStringLiteral("content")), kPaleText.font(), 300) + 81;
+    return textHeight(text(message, QStringLiteral("title")), kTitleText.font(), 300) +
+        textHeight(text(message, QStringLiteral("content")), kPaleText.font(), 300) + 81;
 }
 
 int replyHeight(const QJsonObject &reply)
@@ -56,8 +56,8 @@ TableViewCell *openingRow(const QJsonObject &message)
     TableViewCell *cell = InfoRows::clearCell(height);
     QWidget *content = cell->contentView();
     QLabel *background = imageLabel(content, QRect(0, 0, looks::kScreenWidth, height), QString());
-    background->setPixmap(Images::stretched(Images::named(QStringLiteral("jy_bg")), background->size(),
-                                            QMargins(50, 10, 10, 10)));
+    background->setPixmap(
+        Images::stretched(Images::named(QStringLiteral("jy_bg")), background->size(), QMargins(50, 10, 10, 10)));
 
     const QString title = text(message, QStringLiteral("title"));
     const int titleBottom = 12 + textHeight(title, kTitleText.font(), 300);
@@ -81,8 +81,8 @@ TableViewCell *openingRow(const QJsonObject &message)
         ->setObjectName(QStringLiteral("typeName"));
 
     const QString body = text(message, QStringLiteral("content"));
-    wrapped(plainLabel(content, QRect(10, line2 + 15 + 10, 300, textHeight(body, kPaleText.font(), 290)), body,
-                       kPaleText))
+    wrapped(
+        plainLabel(content, QRect(10, line2 + 15 + 10, 300, textHeight(body, kPaleText.font(), 290)), body, kPaleText))
         ->setObjectName(QStringLiteral("content"));
     return cell;
 }
@@ -94,8 +94,9 @@ TableViewCell *replyRow(const QJsonObject &reply, const QString &userId)
     plainLabel(content, QRect(15, 12, 100, 13), replyAuthor(reply, userId),
                skinText(13, QStringLiteral("MessageBoardSonViewControllerName")))
         ->setObjectName(QStringLiteral("author"));
-    plainLabel(content, QRect(120, 12, 180, 13), text(reply, QStringLiteral("createDate")),
-               skinText(11, QStringLiteral("MessageBoardSonViewControllerDate")).aligned(Qt::AlignRight | Qt::AlignVCenter))
+    plainLabel(
+        content, QRect(120, 12, 180, 13), text(reply, QStringLiteral("createDate")),
+        skinText(11, QStringLiteral("MessageBoardSonViewControllerDate")).aligned(Qt::AlignRight | Qt::AlignVCenter))
         ->setObjectName(QStringLiteral("date"));
     const QString body = text(reply, QStringLiteral("content"));
     const looks::TextStyle bodyText = skinText(12, QStringLiteral("MessageBoardSonViewControllerContent"));

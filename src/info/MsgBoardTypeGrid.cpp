@@ -35,9 +35,8 @@ void Choice::setTypes(const QJsonArray &types)
 {
     types_ = types;
     selected_ = types_.isEmpty() ? -1 : 0;
-    const QString first = types_.isEmpty()
-        ? QString()
-        : JsonReader::text(types_.at(0).toObject().value(QLatin1String("typeCode")));
+    const QString first =
+        types_.isEmpty() ? QString() : JsonReader::text(types_.at(0).toObject().value(QLatin1String("typeCode")));
     selectType_ = first.isNull() ? QStringLiteral("") : first;
 }
 

@@ -40,20 +40,17 @@ void NoticeDetailViewController::viewDidLoad()
 int NoticeDetailViewController::heightForRow(TableView *, int row)
 {
     switch (row) {
-    case 0:
-        return NoticeRows::titleRowHeight(noticeData_);
-    case 1:
-        return NoticeRows::kAuthorRowHeight;
-    default:
-        return NoticeRows::textRowHeight(shown_, Device::current().isFourInch());
+    case 0: return NoticeRows::titleRowHeight(noticeData_);
+    case 1: return NoticeRows::kAuthorRowHeight;
+    default: return NoticeRows::textRowHeight(shown_, Device::current().isFourInch());
     }
 }
 
 TableViewCell *NoticeDetailViewController::cellForRow(TableView *, int row)
 {
-    TableViewCell *cell = row == 0   ? NoticeRows::titleRow(noticeData_)
-                          : row == 1 ? NoticeRows::authorRow(noticeData_)
-                                     : NoticeRows::textRow(noticeData_, Device::current().isFourInch());
+    TableViewCell *cell = row == 0 ? NoticeRows::titleRow(noticeData_)
+        : row == 1                 ? NoticeRows::authorRow(noticeData_)
+                                   : NoticeRows::textRow(noticeData_, Device::current().isFourInch());
     return cell;
 }
 
@@ -63,8 +60,9 @@ void NoticeDetailViewController::requestNoticeDetail()
     ui::RequestOptions options;
     options.overlayOver = tableView_;
     options.overlayText = looks::kLoadingText;
-    requests_.post(net::Tag::NoticeDetail, {{QStringLiteral("noticeId"), noticeId}},
-                   [this](const net::Reply &reply) { recivedNoticeDetail(reply); }, options);
+    requests_.post(
+        net::Tag::NoticeDetail, {{QStringLiteral("noticeId"), noticeId}},
+        [this](const net::Reply &reply) { recivedNoticeDetail(reply); }, options);
 }
 
 void NoticeDetailViewController::recivedNoticeDetail(const net::Reply &reply)
@@ -88,9 +86,10 @@ void NoticeDetailViewController::requestIsRead()
     net::logStep(__func__, __LINE__, QStringLiteral("请求通知已读"));
     const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
     // Whatever the reply says, the server has heard of the visit.
-    requests_.post(net::Tag::NoticeRead,
-                   {{QStringLiteral("userId"), user ? user->userId : QString()}, {QStringLiteral("noticeId"), noticeId}},
-                   [this](const net::Reply &) { read_ = true; });
+    requests_.post(
+        net::Tag::NoticeRead,
+        {{QStringLiteral("userId"), user ? user->userId : QString()}, {QStringLiteral("noticeId"), noticeId}},
+        [this](const net::Reply &) { read_ = true; });
 }
 
 void NoticeDetailViewController::cancel()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/views/TableView.h"
 #include "platform/screens/ViewController.h"
+#include "platform/views/TableView.h"
 #include "ui/Requests.h"
 
 #include <QJsonObject>
@@ -21,8 +21,8 @@ public:
 
     // Set by the opener before the push.
     QString noticeId;
-    bool isRead = false; // the opener saw the notice read: no read mark
-    int listRow = -1;    // its row in the list
+    bool isRead = false;                                      // the opener saw the notice read: no read mark
+    int listRow = -1;                                         // its row in the list
     std::weak_ptr<NoticeViewController> noticeViewController; // the list only
 
     AppDelegate *appDelegate = nullptr;

@@ -46,9 +46,9 @@ TableViewCell *noticeRow(const QJsonObject &notice)
                skinText(11, QStringLiteral("NoticeViewControllerDate")))
         ->setObjectName(QStringLiteral("date"));
     line(card, QRect(8, 34, 284, 1), rgb(216, 216, 216));
-    QLabel *content = plainLabel(card, QRect(8, 44, 284, 30), field(notice, "noticeContent"),
-                                 skinText(12, QStringLiteral("NoticeViewControllerContent"))
-                                     .aligned(Qt::AlignLeft | Qt::AlignTop));
+    QLabel *content =
+        plainLabel(card, QRect(8, 44, 284, 30), field(notice, "noticeContent"),
+                   skinText(12, QStringLiteral("NoticeViewControllerContent")).aligned(Qt::AlignLeft | Qt::AlignTop));
     content->setObjectName(QStringLiteral("content"));
     content->setWordWrap(true);
     return cell;
@@ -83,9 +83,9 @@ TableViewCell *titleRow(const QJsonObject &notice)
     QWidget *content = cell->contentView();
     const QString title = field(notice, "noticeTitle");
     const int titleHeight = InfoRows::textHeight(title, detailTitleFont(), kTitleWidth);
-    QLabel *titleLabel = plainLabel(content, QRect(10, 14, kTitleWidth, titleHeight), title,
-                                    skinText(16, QStringLiteral("NoticeDetailViewControllerTitle"), true)
-                                        .aligned(Qt::AlignCenter));
+    QLabel *titleLabel =
+        plainLabel(content, QRect(10, 14, kTitleWidth, titleHeight), title,
+                   skinText(16, QStringLiteral("NoticeDetailViewControllerTitle"), true).aligned(Qt::AlignCenter));
     titleLabel->setObjectName(QStringLiteral("title"));
     titleLabel->setWordWrap(true);
 

@@ -15,8 +15,9 @@
 using namespace platform;
 
 NoticeViewController::NoticeViewController()
-    : paged_(requests_, {net::Tag::NoticePage, net::Tag::NoticeRefresh, QStringLiteral("请求通知列表"),
-                         QStringLiteral("处理通知列表数据"), QStringLiteral("获取通知失败")})
+    : paged_(requests_,
+             {net::Tag::NoticePage, net::Tag::NoticeRefresh, QStringLiteral("请求通知列表"),
+              QStringLiteral("处理通知列表数据"), QStringLiteral("获取通知失败")})
 {
     paged_.fields = [this] { return listFields(); };
     paged_.recordTapped = [this](int row) { openNotice(row); };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "info/InfoPagedList.h"
+#include "platform/screens/ViewController.h"
 #include "platform/views/PullToRefreshControl.h"
 #include "platform/views/TableView.h"
-#include "platform/screens/ViewController.h"
 #include "ui/Requests.h"
 
 #include <QJsonObject>
@@ -13,8 +13,7 @@ class AppDelegate;
 
 // The notice list (the "notice" module): one notice per row, unread ones
 // with a bold title. A tab root, or pushed from the more menu.
-class NoticeViewController : public platform::ViewController,
-                             public platform::TableViewDataSource {
+class NoticeViewController : public platform::ViewController, public platform::TableViewDataSource {
     Q_OBJECT
 public:
     NoticeViewController();

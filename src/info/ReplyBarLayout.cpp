@@ -5,10 +5,8 @@
 
 ReplyBarLayout::ReplyBarLayout(const platform::Device &device)
     : lift_(device.isSystem7OrLater() ? 246 : 216),
-      listHeight_(device.screenHeight - 20 - platform::NavigationBar::barHeight() - kBarHeight),
-      barY_(listHeight_)
-{
-}
+      listHeight_(device.screenHeight - 20 - platform::NavigationBar::barHeight() - kBarHeight), barY_(listHeight_)
+{}
 
 void ReplyBarLayout::beginEditing()
 {

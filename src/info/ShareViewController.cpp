@@ -5,9 +5,9 @@
 #include "info/WebImage.h"
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
-#include "platform/views/AsyncImageView.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
+#include "platform/views/AsyncImageView.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
@@ -59,8 +59,8 @@ void ShareViewController::requestOnePicture()
     ui::RequestOptions options;
     options.overlayOver = view();
     options.overlayText = looks::kLoadingText;
-    requests_.post(net::Tag::SharePicture, {}, [this](const net::Reply &reply) { recivedOnePicture(reply); },
-                   options);
+    requests_.post(
+        net::Tag::SharePicture, {}, [this](const net::Reply &reply) { recivedOnePicture(reply); }, options);
 }
 
 void ShareViewController::recivedOnePicture(const net::Reply &reply)

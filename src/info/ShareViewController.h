@@ -11,7 +11,7 @@ class QLabel;
 namespace platform {
 class AsyncImageView;
 class ScrollView;
-}
+} // namespace platform
 
 // The share page (the "share" module): the server's picture of the day with
 // its date, and its text in a speech bubble.

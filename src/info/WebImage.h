@@ -8,5 +8,5 @@ inline bool isWebImageURL(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }

@@ -15,8 +15,7 @@ void logPost(const char *operation, const QString &url)
 // nested callbacks (an owner posting and failing at once) restore the outer.
 class Reporting {
 public:
-    Reporting(const platform::HttpTransfer *&slot, const platform::HttpTransfer *transfer)
-        : slot_(slot), outer_(slot)
+    Reporting(const platform::HttpTransfer *&slot, const platform::HttpTransfer *transfer) : slot_(slot), outer_(slot)
     {
         slot_ = transfer;
     }
@@ -75,8 +74,9 @@ void PostRequest::start(platform::HttpRequest request, NetworkModule *receiver)
     platform::HttpTransfer *t = platform::HttpClient::instance().send(request);
     QObject::connect(t, &platform::HttpTransfer::finished, t,
                      [receiver](platform::HttpTransfer *done) { receiver->requestFinished(done); });
-    QObject::connect(t, &platform::HttpTransfer::failed, t,
-                     [receiver](platform::HttpTransfer *done, const QString &error) { receiver->requestFailed(done, error); });
+    QObject::connect(
+        t, &platform::HttpTransfer::failed, t,
+        [receiver](platform::HttpTransfer *done, const QString &error) { receiver->requestFailed(done, error); });
     request_ = t;
     postStatus = Sent;
 }

@@ -73,8 +73,7 @@ public:
 
     // A form POST of the fields to the tag's endpoint; no fields make it a
     // GET without body. A null owner sends the request and calls nobody.
-    void postBusinessReqWithParamters(const Fields &fields, Tag tag,
-                                      std::shared_ptr<NetworkModuleDelegate> owner);
+    void postBusinessReqWithParamters(const Fields &fields, Tag tag, std::shared_ptr<NetworkModuleDelegate> owner);
     // The same as multipart with the one file part "file" (tags 9 and 78).
     void postBusinessReqWithParamtersAndFile(const Fields &fields, const QByteArray &fileData, Tag tag,
                                              std::shared_ptr<NetworkModuleDelegate> owner);

@@ -20,8 +20,7 @@ inline void logReceived(const char *function, int line, const QString &text)
             --cut; // keep a character whole
         shown = text.left(cut) + QStringLiteral("…(%1 more)").arg(text.size() - cut);
     }
-    platform::log(QStringLiteral("%1 %2 收到数据:%3")
-                      .arg(QLatin1String(function)).arg(line).arg(shown));
+    platform::log(QStringLiteral("%1 %2 收到数据:%3").arg(QLatin1String(function)).arg(line).arg(shown));
 }
 
 // "%s Error:%@": a transport failure; the error itself is not logged.

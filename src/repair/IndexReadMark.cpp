@@ -1,8 +1,7 @@
 #include "repair/IndexReadMark.h"
 
-void IndexReadMark::post(ui::Requests &requests, const QString &indexMessageId,
-                         std::function<void()> beforeEachPost, std::function<void()> onSuccess,
-                         ui::Source source)
+void IndexReadMark::post(ui::Requests &requests, const QString &indexMessageId, std::function<void()> beforeEachPost,
+                         std::function<void()> onSuccess, ui::Source source)
 {
     source_ = source;
     beforeEachPost_ = std::move(beforeEachPost);
@@ -17,17 +16,18 @@ void IndexReadMark::send(ui::Requests &requests, const QString &indexMessageId)
         beforeEachPost_();
     // The sender owns both this mark and its requests, so the handler never
     // outlives them.
-    requests.post(net::Tag::IndexRead, {{QStringLiteral("indexMessageId"), indexMessageId}},
-                  [this, &requests, indexMessageId](const net::Reply &reply) {
-                      if (reply.success()) {
-                          if (onSuccess_)
-                              onSuccess_();
-                          return;
-                      }
-                      if (resendsLeft_ <= 0)
-                          return;
-                      --resendsLeft_;
-                      send(requests, indexMessageId);
-                  },
-                  {}, source_);
+    requests.post(
+        net::Tag::IndexRead, {{QStringLiteral("indexMessageId"), indexMessageId}},
+        [this, &requests, indexMessageId](const net::Reply &reply) {
+            if (reply.success()) {
+                if (onSuccess_)
+                    onSuccess_();
+                return;
+            }
+            if (resendsLeft_ <= 0)
+                return;
+            --resendsLeft_;
+            send(requests, indexMessageId);
+        },
+        {}, source_);
 }

@@ -1,12 +1,12 @@
 #include "repair/OrderChange.h"
 
 #include "platform/core/Device.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/screens/ViewController.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "platform/screens/ViewController.h"
 #include "repair/RepairFormRecord.h"
 #include "ui/Looks.h"
 

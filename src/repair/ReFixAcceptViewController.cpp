@@ -34,7 +34,8 @@ void ReFixAcceptViewController::viewDidLoad()
 {
     appDelegate = AppDelegate::shared();
     QWidget *v = view();
-    orderchange::buildChrome(*this, [this] { cancel(); }, [this] { actionButtonClick(); });
+    orderchange::buildChrome(
+        *this, [this] { cancel(); }, [this] { actionButtonClick(); });
 
     reFixTextView = new QPlainTextEdit(v);
     reFixTextView->setGeometry(18, 20, 280, 160);
@@ -90,8 +91,9 @@ void ReFixAcceptViewController::requestRefix()
     net::logStep(__func__, __LINE__, QStringLiteral("请求报修单返修"));
     ui::RequestOptions options;
     options.onFailure = [this] { submission_.failed(); }; // the alert is all the user sees
-    requests_.post(net::Tag::RequestRefix, orderchange::orderFields(repairFormId),
-                   [this](const net::Reply &reply) { recivedRefix(reply); }, options);
+    requests_.post(
+        net::Tag::RequestRefix, orderchange::orderFields(repairFormId),
+        [this](const net::Reply &reply) { recivedRefix(reply); }, options);
 }
 
 void ReFixAcceptViewController::recivedRefix(const net::Reply &reply)
@@ -118,11 +120,12 @@ void ReFixAcceptViewController::requestSaveFeedBack()
     const QString userId = appDelegate && appDelegate->loginUserModel ? appDelegate->loginUserModel->userId : QString();
     ui::RequestOptions options;
     options.onFailure = [this] { submission_.failed(); }; // the alert is all the user sees
-    requests_.post(net::Tag::SaveFeedback,
-                   {{QStringLiteral("repairFormId"), repairFormId},
-                    {QStringLiteral("userId"), userId},
-                    {QStringLiteral("content"), reFixTextView->toPlainText()}},
-                   [this](const net::Reply &reply) { recivedSaveFeedBack(reply); }, options);
+    requests_.post(
+        net::Tag::SaveFeedback,
+        {{QStringLiteral("repairFormId"), repairFormId},
+         {QStringLiteral("userId"), userId},
+         {QStringLiteral("content"), reFixTextView->toPlainText()}},
+        [this](const net::Reply &reply) { recivedSaveFeedBack(reply); }, options);
 }
 
 void ReFixAcceptViewController::recivedSaveFeedBack(const net::Reply &reply)

@@ -2,16 +2,16 @@
 
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
-#include "platform/views/ActionSheetListPicker.h"
-#include "platform/views/AlertView.h"
 #include "platform/core/Device.h"
-#include "platform/views/ImageBarButton.h"
-#include "platform/views/ImageStripView.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/StretchableImageView.h"
 #include "platform/screens/TabBarController.h"
+#include "platform/views/ActionSheetListPicker.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/views/ImageStripView.h"
+#include "platform/views/StretchableImageView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "repair/ReFixAcceptViewController.h"
@@ -210,7 +210,8 @@ void RepairDetailViewController::buildCard()
     detailTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     detailTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     detailTextView->document()->setDocumentMargin(0);
-    detailTextView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: rgb(69, 69, 69); }"));
+    detailTextView->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; color: rgb(69, 69, 69); }"));
     picLabel = looks::plainLabel(box, tall ? QRect(22, 53, 212, 85) : QRect(22, 53, 212, 25),
                                  QStringLiteral("无照片信息"), kNoPictureStyle);
     imageScrollView = new ImageStripView(box);
@@ -383,9 +384,10 @@ void RepairDetailViewController::recivedRepairManList(const QJsonArray &repairme
         return;
     }
     manSelectedIndex = qBound(0, manSelectedIndex, int(manNameArray.size()) - 1);
-    ActionSheetListPicker::show(
-        QStringLiteral("派工"), manNameArray, manSelectedIndex, view(),
-        whileAlive([](RepairDetailViewController &detail, int index, const QString &) { detail.manWasSelected(index); }));
+    ActionSheetListPicker::show(QStringLiteral("派工"), manNameArray, manSelectedIndex, view(),
+                                whileAlive([](RepairDetailViewController &detail, int index, const QString &) {
+                                    detail.manWasSelected(index);
+                                }));
 }
 
 void RepairDetailViewController::recivedDispatchingForm()
@@ -454,12 +456,11 @@ void RepairDetailViewController::actionSheetClickedButtonAtIndex(CustomActionShe
         if (index == 0) {
             requestRepairManList();
         } else if (index == 1) {
-            AlertView *alert = AlertView::show(
-                QStringLiteral("催办"), QStringLiteral("是否对该维修单进行催办操作"),
-                {QStringLiteral("确定"), QStringLiteral("取消")},
-                whileAlive([](RepairDetailViewController &detail, int pressed) {
-                    detail.alertViewClickedButtonAtIndex(kUrgeAlertTag, pressed);
-                }));
+            AlertView *alert = AlertView::show(QStringLiteral("催办"), QStringLiteral("是否对该维修单进行催办操作"),
+                                               {QStringLiteral("确定"), QStringLiteral("取消")},
+                                               whileAlive([](RepairDetailViewController &detail, int pressed) {
+                                                   detail.alertViewClickedButtonAtIndex(kUrgeAlertTag, pressed);
+                                               }));
             setViewTag(alert, kUrgeAlertTag);
         }
     }

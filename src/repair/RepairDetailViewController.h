@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/screens/ViewController.h"
 #include "platform/views/CustomActionSheet.h"
 #include "platform/views/PhotoBrowser.h"
-#include "platform/screens/ViewController.h"
 #include "repair/IndexReadMark.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"
@@ -71,8 +71,8 @@ public:
 
     // Card views; null until the first detail reply.
     QPointer<platform::StretchableImageView> card;
-    QPointer<QLabel> itemLabel, statusImageView, roomNameLabel, noLabel, manNameLabel, startTimeLabel,
-        acceptTimeLabel, endTimeLabel, feedBackLabel, picLabel;
+    QPointer<QLabel> itemLabel, statusImageView, roomNameLabel, noLabel, manNameLabel, startTimeLabel, acceptTimeLabel,
+        endTimeLabel, feedBackLabel, picLabel;
     QPointer<QPlainTextEdit> detailTextView;
     QPointer<platform::ImageStripView> imageScrollView;
     QPointer<QWidget> feedBackCaption, feedBackArrow;

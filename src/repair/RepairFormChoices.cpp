@@ -90,15 +90,13 @@ RepairFormChoices::Post RepairFormChoices::requestFor(List list)
     lists_[size_t(list)].awaiting = true;
     switch (list) {
     case List::BigItem:
-        return {Request::BigItems, {{QStringLiteral("itemType"), kind().repairType},
-                                    {QStringLiteral("hotelRoomId"), hotelRoomId_}}};
+        return {Request::BigItems,
+                {{QStringLiteral("itemType"), kind().repairType}, {QStringLiteral("hotelRoomId"), hotelRoomId_}}};
     case List::SmallItem:
         return {Request::SmallItems, {{QStringLiteral("pid"), idOf(choice(List::BigItem).selected(), List::BigItem)}}};
-    case List::UpperPlace:
-        return {indoor ? Request::Buildings : Request::Streets, {}};
+    case List::UpperPlace: return {indoor ? Request::Buildings : Request::Streets, {}};
     case List::LowerPlace:
-    case List::Count:
-        break;
+    case List::Count: break;
     }
     const QString upper = idOf(choice(List::UpperPlace).selected(), List::UpperPlace);
     if (indoor)
@@ -125,18 +123,14 @@ QList<RepairFormChoices::Post> RepairFormChoices::pick(List list, int row)
         return {};
     c.selectedIndex = row;
     switch (list) {
-    case List::BigItem:
-        lo_ = true;
-        return {requestFor(List::SmallItem)};
+    case List::BigItem: lo_ = true; return {requestFor(List::SmallItem)};
     case List::SmallItem:
         if (isDormitory())
             return {{Request::DuplicateCheck, duplicateCheckFields()}};
         return {};
-    case List::UpperPlace:
-        return {requestFor(List::LowerPlace)};
+    case List::UpperPlace: return {requestFor(List::LowerPlace)};
     case List::LowerPlace:
-    case List::Count:
-        break;
+    case List::Count: break;
     }
     return {};
 }
@@ -213,8 +207,7 @@ net::Fields RepairFormChoices::duplicateCheckFields() const
 
 net::Fields RepairFormChoices::saveFields(const QString &detail) const
 {
-    const QString markId = isDormitory() ? hotelRoomId_
-                                         : idOf(choice(List::LowerPlace).selected(), List::LowerPlace);
+    const QString markId = isDormitory() ? hotelRoomId_ : idOf(choice(List::LowerPlace).selected(), List::LowerPlace);
     return {{QStringLiteral("userId"), userId_},
             {QStringLiteral("markId"), markId},
             {QStringLiteral("itemPId"), idOf(choice(List::BigItem).selected(), List::BigItem)},

@@ -108,8 +108,8 @@ void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
     const int titleWidth = c.group == RepairForm::kNotAccepted ? 130 : 95;
     const auto [lineA, lineB] = linesFor(c);
     const int titleRoom = (lineA.caption.isEmpty() ? 103 : 61) - 12;
-    QLabel *title = plainLabel(box, QRect(8, 12, titleWidth, c.group == RepairForm::kNotAccepted ? 42 : 28),
-                               QString(), kTitle);
+    QLabel *title =
+        plainLabel(box, QRect(8, 12, titleWidth, c.group == RepairForm::kNotAccepted ? 42 : 28), QString(), kTitle);
     title->setObjectName(QStringLiteral("title"));
     title->setWordWrap(true);
     const QFontMetrics metrics(title->font());
@@ -129,7 +129,8 @@ void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
     if (!labelName.isEmpty())
         image(box, QRect(110, 0, 29, 43), labelName)->setObjectName(QStringLiteral("statusLabel"));
 
-    const QColor captionColour = SkinUtil::getColorWithName(QStringLiteral("StudentRepairViewControllerTitle"), Images::skinName())
+    const QColor captionColour =
+        SkinUtil::getColorWithName(QStringLiteral("StudentRepairViewControllerTitle"), Images::skinName())
             .value_or(looks::greyText());
     auto addLine = [&](const Line &line, int captionY, int valueY, const char *name) {
         if (line.caption.isEmpty())
@@ -181,7 +182,8 @@ QString groupOfBoxTag(int tag)
     return QString();
 }
 
-OrderBox::OrderBox(QWidget *parent) : QWidget(parent) {}
+OrderBox::OrderBox(QWidget *parent) : QWidget(parent)
+{}
 
 void OrderBox::mousePressEvent(QMouseEvent *event)
 {
@@ -235,8 +237,8 @@ TableViewCell *loadMoreRow(int orders, bool hasMore, const Context &context, QLa
 
     if (hasMore) {
         const int h = context.group == RepairForm::kNotAccepted ? 40
-                      : context.group == RepairForm::kInProgress ? 30
-                                                                 : 59;
+            : context.group == RepairForm::kInProgress          ? 30
+                                                                : 59;
         QLabel *more = plainLabel(content, QRect(80, 10, 160, h), QStringLiteral("更多..."), kEndText);
         more->setObjectName(QStringLiteral("moreLabel"));
         more->setWordWrap(true);
@@ -256,13 +258,13 @@ TableViewCell *loadMoreRow(int orders, bool hasMore, const Context &context, QLa
         else
             text = QStringLiteral("叔叔已经敲敲打打补补\n好了，请同学要记得确认哦~");
         if (!context.repairmanMode)
-            plainLabel(content, QRect(70, 79, 180, 30), text, kEndText)
-                ->setObjectName(QStringLiteral("endText"));
+            plainLabel(content, QRect(70, 79, 180, 30), text, kEndText)->setObjectName(QStringLiteral("endText"));
     } else {
         image(content, looks::frame(145.75, 150, 28.5, 36.5), Images::skinned(QStringLiteral("%@_icon_wbx")))
             ->setObjectName(QStringLiteral("endImage"));
         if (!context.repairmanMode)
-            plainLabel(content, looks::frame(70, 196.5, 180, 13), QStringLiteral("快去看看有什么需要维修的嘛~"), kEndText)
+            plainLabel(content, looks::frame(70, 196.5, 180, 13), QStringLiteral("快去看看有什么需要维修的嘛~"),
+                       kEndText)
                 ->setObjectName(QStringLiteral("endText"));
     }
     return cell;

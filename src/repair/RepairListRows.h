@@ -24,9 +24,9 @@ constexpr int kLastRowHeight = 300; // the row whose index equals the order coun
 
 // What the rows of one list depend on besides its records.
 struct Context {
-    QString group;              // RepairForm::kNotAccepted, kInProgress or kFinished
+    QString group; // RepairForm::kNotAccepted, kInProgress or kFinished
     bool repairmanMode = false;
-    QString kind;               // the screen's current kind code
+    QString kind; // the screen's current kind code
 };
 
 // Order rows for n orders plus the load-more row.
@@ -37,7 +37,10 @@ int rowHeight(int row, int orders);
 int boxTagBase(const QString &group);
 // The group and index of a box tag; an empty group for a tag below 100000.
 QString groupOfBoxTag(int tag);
-inline int indexOfBoxTag(int tag) { return tag % 100000; }
+inline int indexOfBoxTag(int tag)
+{
+    return tag % 100000;
+}
 
 // An order box: the tap recogniser of one order.
 class OrderBox : public QWidget {

@@ -2,14 +2,14 @@
 
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
+#include "platform/core/Device.h"
+#include "platform/core/Images.h"
+#include "platform/core/JsonReader.h"
+#include "platform/media/JpegEncoder.h"
+#include "platform/screens/NavigationController.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/ActionSheetListPicker.h"
-#include "platform/core/Device.h"
 #include "platform/views/ImageBarButton.h"
-#include "platform/core/Images.h"
-#include "platform/media/JpegEncoder.h"
-#include "platform/core/JsonReader.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
@@ -120,14 +120,15 @@ bool hasValue(const net::Reply &reply)
 namespace RepairFormViews {
 
 ChoiceField::ChoiceField(QWidget *parent, const QRect &frame, int tag)
-    : QWidget(parent), label_(looks::plainLabel(this, QRect(QPoint(), frame.size()).adjusted(8, 0, -20, 0),
-                                                QString(), kChoiceText))
+    : QWidget(parent),
+      label_(looks::plainLabel(this, QRect(QPoint(), frame.size()).adjusted(8, 0, -20, 0), QString(), kChoiceText))
 {
     setGeometry(frame);
     setViewTag(this, tag);
     setObjectName(QStringLiteral("choiceField%1").arg(tag));
-    setPatternBackground(this, Images::stretched(Images::named(QStringLiteral("stand_select_txt")), frame.size(),
-                                                 QMargins(10, 10, 10, 10)));
+    setPatternBackground(
+        this,
+        Images::stretched(Images::named(QStringLiteral("stand_select_txt")), frame.size(), QMargins(10, 10, 10, 10)));
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -226,8 +227,8 @@ void StudentRepairFormNewViewController::viewDidLoad()
     const int colour = QRandomGenerator::global()->bounded(1, 7);
     backView->setProperty("imageName", Images::skinned(QStringLiteral("%@_list_bg%1").arg(colour)));
     setPatternBackground(backView,
-                         Images::stretched(Images::skin(QStringLiteral("%@_list_bg%1").arg(colour)),
-                                           backView->size(), QMargins(10, 10, 10, 10)));
+                         Images::stretched(Images::skin(QStringLiteral("%@_list_bg%1").arg(colour)), backView->size(),
+                                           QMargins(10, 10, 10, 10)));
 
     auto *photo = new QPushButton(backView);
     photo->setObjectName(QStringLiteral("photoButton"));
@@ -276,8 +277,9 @@ void StudentRepairFormNewViewController::viewDidLoad()
     detailView = new QWidget(backView);
     detailView->setObjectName(QStringLiteral("detailView"));
     detailView->setGeometry(looks::frame(10.5, 0, 255, boxHeight));
-    setPatternBackground(detailView, Images::stretched(Images::named(QStringLiteral("input_txt_bg2")),
-                                                       detailView->size(), QMargins(10, 10, 10, 10)));
+    setPatternBackground(detailView,
+                         Images::stretched(Images::named(QStringLiteral("input_txt_bg2")), detailView->size(),
+                                           QMargins(10, 10, 10, 10)));
     detailTextView = new RepairFormViews::DetailTextView(detailView);
     detailTextView->setGeometry(5, 10, 245, fourInch ? 90 : 50);
     detailTextView->setFont(looks::kFieldText.font());
@@ -285,8 +287,7 @@ void StudentRepairFormNewViewController::viewDidLoad()
     placeholderLabel = looks::plainLabel(detailView, QRect(17, 20, 200, 13), QStringLiteral("请尽量详细地描述问题"),
                                          looks::kFieldText);
     placeholderLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(detailTextView, &QPlainTextEdit::textChanged, this,
-            &StudentRepairFormNewViewController::detailTextChanged);
+    connect(detailTextView, &QPlainTextEdit::textChanged, this, &StudentRepairFormNewViewController::detailTextChanged);
     connect(detailTextView, &RepairFormViews::DetailTextView::beginEditing, this, [this] {
         if (backView->y() > 0)
             backView->move(backView->x(), backView->y() - kEditingLift);
@@ -363,8 +364,8 @@ void StudentRepairFormNewViewController::openPicker(ChoiceField *f)
         rows = c.names;
         initial = c.selectedIndex;
         title = *list == List::BigItem ? QStringLiteral("报修类型")
-                : *list == List::SmallItem ? QStringLiteral("报修项目")
-                                           : QString();
+            : *list == List::SmallItem ? QStringLiteral("报修项目")
+                                       : QString();
     }
     std::weak_ptr<ViewController> weak = weak_from_this();
     ActionSheetListPicker::show(title, rows, initial, view(), [this, weak, list](int index, const QString &) {
@@ -405,8 +406,9 @@ void StudentRepairFormNewViewController::requestList(const RepairFormChoices::Po
     options.purpose = purposeOf(list);
     const Request request = post.request;
     options.onFailure = [this, request] { choices_->failed(request); };
-    requests_.post(tagOf(request), post.fields,
-                   [this, request](const net::Reply &reply) { recivedList(request, reply); }, options);
+    requests_.post(
+        tagOf(request), post.fields, [this, request](const net::Reply &reply) { recivedList(request, reply); },
+        options);
 }
 
 void StudentRepairFormNewViewController::recivedList(Request request, const net::Reply &reply)
@@ -427,8 +429,8 @@ void StudentRepairFormNewViewController::requestRepairFormIsExit(const net::Fiel
     net::logStep(__func__, __LINE__, QString::fromUtf8(requestLog(Request::DuplicateCheck)));
     ui::RequestOptions options;
     options.purpose = kDuplicatePurpose;
-    requests_.post(net::Tag::OpenOrderCheck, fields,
-                   [this](const net::Reply &reply) { recivedRepairFormIsExit(reply); }, options);
+    requests_.post(
+        net::Tag::OpenOrderCheck, fields, [this](const net::Reply &reply) { recivedRepairFormIsExit(reply); }, options);
 }
 
 void StudentRepairFormNewViewController::recivedRepairFormIsExit(const net::Reply &reply)
@@ -455,9 +457,10 @@ void StudentRepairFormNewViewController::submit()
     if (choices_->missingChoice(&missing, &loading)) {
         const RepairFormChoices::Choice &c = choices_->choice(missing);
         const QString noun = choices_->listNoun(missing);
-        Toast::show(view(), loading ? QStringLiteral("正在获取%1，请稍候").arg(noun)
-                            : c.answered ? QStringLiteral("没有可选的%1").arg(noun)
-                                         : QStringLiteral("获取%1失败").arg(noun));
+        Toast::show(view(),
+                    loading          ? QStringLiteral("正在获取%1，请稍候").arg(noun)
+                        : c.answered ? QStringLiteral("没有可选的%1").arg(noun)
+                                     : QStringLiteral("获取%1失败").arg(noun));
         return;
     }
     requestRepairFormSave(choices_->saveFields(detailTextView->toPlainText()));
@@ -468,8 +471,8 @@ void StudentRepairFormNewViewController::requestRepairFormSave(const net::Fields
     net::logStep(__func__, __LINE__, QStringLiteral("请求提交报修单"));
     ui::RequestOptions options;
     options.purpose = kSavePurpose;
-    requests_.post(net::Tag::SaveOrder, fields,
-                   [this](const net::Reply &reply) { recivedRepairFormSave(reply); }, options);
+    requests_.post(
+        net::Tag::SaveOrder, fields, [this](const net::Reply &reply) { recivedRepairFormSave(reply); }, options);
 }
 
 void StudentRepairFormNewViewController::recivedRepairFormSave(const net::Reply &reply)
@@ -528,8 +531,9 @@ void StudentRepairFormNewViewController::postUploads()
         // Every upload is its own: none supersedes another.
         options.purpose = QStringLiteral("upload%1").arg(i);
         options.onFailure = [this] { recivedImageUpload(false); };
-        requests_.postFile(net::Tag::UploadPhoto, {{QStringLiteral("formId"), uploadFormId_}}, bytes,
-                           [this](const net::Reply &reply) { recivedImageUpload(reply.success()); }, options);
+        requests_.postFile(
+            net::Tag::UploadPhoto, {{QStringLiteral("formId"), uploadFormId_}}, bytes,
+            [this](const net::Reply &reply) { recivedImageUpload(reply.success()); }, options);
     }
     if (nextUpload_ == encoded_.size())
         keepAlive_.reset();
@@ -546,8 +550,9 @@ void StudentRepairFormNewViewController::recivedImageUpload(bool succeeded)
     if (uploadCount_ < total)
         return;
     if (overlay) {
-        overlay->postImmediateFinishMessage(uploadFailures_ == 0 ? QStringLiteral("图片上传成功")
-                                                                 : QStringLiteral("%1张图片上传失败").arg(uploadFailures_),
+        overlay->postImmediateFinishMessage(uploadFailures_ == 0
+                                                ? QStringLiteral("图片上传成功")
+                                                : QStringLiteral("%1张图片上传失败").arg(uploadFailures_),
                                             kFinishSeconds, true);
         overlay->setProgress(1.0);
     }
@@ -581,15 +586,14 @@ void StudentRepairFormNewViewController::photoButtonClick()
     });
 }
 
-void StudentRepairFormNewViewController::imagePickerDidFinishPicking(ImagePickerController *picker,
-                                                                     const QImage &image)
+void StudentRepairFormNewViewController::imagePickerDidFinishPicking(ImagePickerController *picker, const QImage &image)
 {
     picker->dismiss(true);
     const bool fourInch = Device::current().isFourInch();
     const int side = fourInch ? 75 : 50;
     // The strip shows small copies; the full picture is kept for the upload.
-    const QPixmap thumbnail = QPixmap::fromImage(
-        image.scaled(QSize(side, side) * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QPixmap thumbnail =
+        QPixmap::fromImage(image.scaled(QSize(side, side) * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     photos_ << Photo{image, thumbnail};
     reloadImageScrollView();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/media/ImagePickerController.h"
+#include "platform/screens/ViewController.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/StatusBarOverlay.h"
-#include "platform/screens/ViewController.h"
 #include "repair/RepairFormChoices.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"

@@ -2,11 +2,11 @@
 
 #include "account/PhoneFormViewController.h"
 #include "net/ReplyLog.h"
-#include "platform/views/AlertView.h"
 #include "platform/core/Device.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "repair/RepairDetailViewController.h"
@@ -22,19 +22,20 @@ using namespace platform;
 namespace {
 using T = net::Tag;
 // Business tags by kind ("0" to "3") and group; repairman mode has its own.
-constexpr net::Tag kPageTags[4][3] = {{T::AllKindsPageNotAccepted, T::AllKindsPageInProgress, T::AllKindsPageFinished},
-                                 {T::DormitoryPageNotAccepted, T::DormitoryPageInProgress, T::DormitoryPageFinished},
-                                 {T::IndoorPageNotAccepted, T::IndoorPageInProgress, T::IndoorPageFinished},
-                                 {T::OutdoorPageNotAccepted, T::OutdoorPageInProgress, T::OutdoorPageFinished}};
+constexpr net::Tag kPageTags[4][3] = {
+    {T::AllKindsPageNotAccepted, T::AllKindsPageInProgress, T::AllKindsPageFinished},
+    {T::DormitoryPageNotAccepted, T::DormitoryPageInProgress, T::DormitoryPageFinished},
+    {T::IndoorPageNotAccepted, T::IndoorPageInProgress, T::IndoorPageFinished},
+    {T::OutdoorPageNotAccepted, T::OutdoorPageInProgress, T::OutdoorPageFinished}};
 constexpr net::Tag kRefreshTags[4][3] = {
     {T::AllKindsRefreshNotAccepted, T::AllKindsRefreshInProgress, T::AllKindsRefreshFinished},
     {T::DormitoryRefreshNotAccepted, T::DormitoryRefreshInProgress, T::DormitoryRefreshFinished},
     {T::IndoorRefreshNotAccepted, T::IndoorRefreshInProgress, T::IndoorRefreshFinished},
     {T::OutdoorRefreshNotAccepted, T::OutdoorRefreshInProgress, T::OutdoorRefreshFinished}};
 constexpr net::Tag kRepairmanPageTags[3] = {T::RepairmanOrdersPageNotAccepted, T::RepairmanOrdersPageInProgress,
-                                       T::RepairmanOrdersPageFinished};
-constexpr net::Tag kRepairmanRefreshTags[3] = {T::RepairmanOrdersRefreshNotAccepted, T::RepairmanOrdersRefreshInProgress,
-                                          T::RepairmanOrdersRefreshFinished};
+                                            T::RepairmanOrdersPageFinished};
+constexpr net::Tag kRepairmanRefreshTags[3] = {T::RepairmanOrdersRefreshNotAccepted,
+                                               T::RepairmanOrdersRefreshInProgress, T::RepairmanOrdersRefreshFinished};
 
 constexpr int kPagingTag = 5000;
 constexpr int kFirstTableTag = 10001;
@@ -100,9 +101,8 @@ void StudentRepairViewController::viewDidLoad()
     const int H = device.screenHeight - 20 - 43;
 
     segmentedControl = looks::pageSegments(v, {QStringLiteral("l"), QStringLiteral("m"), QStringLiteral("r")});
-    segmentedControl->setIndexChangeHandler([this, H](int index) {
-        scrollView->scrollRectToVisible(QRect(320 * index, 0, 320, H), true);
-    });
+    segmentedControl->setIndexChangeHandler(
+        [this, H](int index) { scrollView->scrollRectToVisible(QRect(320 * index, 0, 320, H), true); });
 
     scrollView = new ScrollView(v);
     setViewTag(scrollView, kPagingTag);
@@ -168,14 +168,17 @@ net::Fields StudentRepairViewController::allRepairFormListFields(const QString &
                       .arg(QLatin1String(__func__))
                       .arg(__LINE__)
                       .arg(QStringLiteral("请求维修单"), repairType, group));
-    return {{QStringLiteral("userId"), userId},     {QStringLiteral("roomId"), hotelRoomId},
-            {QStringLiteral("hotelRoomId"), hotelRoomId}, {QStringLiteral("formType"), repairType},
-            {QStringLiteral("group"), group},       {QStringLiteral("start"), start},
+    return {{QStringLiteral("userId"), userId},
+            {QStringLiteral("roomId"), hotelRoomId},
+            {QStringLiteral("hotelRoomId"), hotelRoomId},
+            {QStringLiteral("formType"), repairType},
+            {QStringLiteral("group"), group},
+            {QStringLiteral("start"), start},
             {QStringLiteral("limit"), limit}};
 }
 
 net::Fields StudentRepairViewController::repairFormByRepairManFields(const QString &repairManId, const QString &group,
-                                                                    const QString &start, const QString &limit)
+                                                                     const QString &start, const QString &limit)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求维修单"));
     return {{QStringLiteral("userId"), repairManId},
@@ -226,14 +229,13 @@ void StudentRepairViewController::requestNextPage(int g)
     if (requests_.isPending(listPurpose(g)))
         return;
     // The tag picks the kind's endpoint; further pages always say "0".
-    send(g, RepairForm::kAllKinds,
-         isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g], Load::Page);
+    send(g, RepairForm::kAllKinds, isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g],
+         Load::Page);
 }
 
 void StudentRepairViewController::requestRefresh(int g, Load load)
 {
-    send(g, repairType_,
-         isRepairmanMode() ? kRepairmanRefreshTags[g] : kRefreshTags[kindIndex(repairType_)][g], load);
+    send(g, repairType_, isRepairmanMode() ? kRepairmanRefreshTags[g] : kRefreshTags[kindIndex(repairType_)][g], load);
 }
 
 // ---- replies
@@ -410,8 +412,8 @@ void StudentRepairViewController::detailClicked(RepairListRows::OrderBox *box)
     detail->repairGroup = groupCode;
     if (isRepairmanMode() && groupCode != RepairForm::kFinished)
         detail->actionShowWork = true;
-    if (groupCode == RepairForm::kFinished && !isRepairmanMode()
-        && RepairForm::awaitsAcceptance(RepairForm::text(record, QStringLiteral("status"))))
+    if (groupCode == RepairForm::kFinished && !isRepairmanMode() &&
+        RepairForm::awaitsAcceptance(RepairForm::text(record, QStringLiteral("status"))))
         detail->actionShow = true;
     detail->imageIndex = QString::number(index);
     detail->studentRepairViewController = sharedAs<ui::Refreshable>();

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "net/NetworkModule.h"
-#include "ui/Opener.h"
-#include "ui/Requests.h"
+#include "platform/screens/ViewController.h"
 #include "platform/views/DropDownDrawer.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/PullToRefreshControl.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
-#include "platform/screens/ViewController.h"
+#include "ui/Opener.h"
 #include "ui/PagedList.h"
+#include "ui/Requests.h"
 
 #include <QLabel>
 #include <QPointer>

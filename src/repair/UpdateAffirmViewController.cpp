@@ -2,11 +2,11 @@
 
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
-#include "platform/views/ActionSheetListPicker.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ActionSheetListPicker.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "repair/OrderChange.h"
@@ -39,7 +39,8 @@ void UpdateAffirmViewController::viewDidLoad()
 {
     appDelegate = AppDelegate::shared();
     QWidget *v = view();
-    orderchange::buildChrome(*this, [this] { cancel(); }, [this] { actionButtonClick(); });
+    orderchange::buildChrome(
+        *this, [this] { cancel(); }, [this] { actionButtonClick(); });
 
     looks::imageLabel(v, QRect(18, 26, 15, 15), Images::skinned(QStringLiteral("%@_icon_16")));
     looks::skinLabel(v, QRect(43, 26, 200, 15), QStringLiteral("请对我们的服务做出评价吧～"), kPromptStyle,
@@ -75,10 +76,8 @@ bool UpdateAffirmViewController::eventFilter(QObject *watched, QEvent *event)
     // Nothing of the field's own editing (selection, cursor) reaches it.
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return true;
-    default:
-        break;
+    case QEvent::MouseMove: return true;
+    default: break;
     }
     return ViewController::eventFilter(watched, event);
 }
@@ -89,7 +88,8 @@ bool UpdateAffirmViewController::textFieldShouldBeginEditing()
         return false;
     ActionSheetListPicker::show(QString(), assessNameArray, selectedIndex, view(),
                                 [self = std::weak_ptr<ViewController>(shared_from_this())](int index, const QString &) {
-                                    if (const auto screen = std::dynamic_pointer_cast<UpdateAffirmViewController>(self.lock()))
+                                    if (const auto screen =
+                                            std::dynamic_pointer_cast<UpdateAffirmViewController>(self.lock()))
                                         screen->affirmWasSelected(index);
                                 });
     return false;
@@ -149,14 +149,15 @@ void UpdateAffirmViewController::postStep(net::Tag tag, const net::Fields &field
 {
     ui::RequestOptions options;
     options.onFailure = [this] { submission_.failed(); }; // the alert is all the user sees
-    requests_.post(tag, fields, [this, handler](const net::Reply &reply) { (this->*handler)(reply); }, options,
-                   source);
+    requests_.post(
+        tag, fields, [this, handler](const net::Reply &reply) { (this->*handler)(reply); }, options, source);
 }
 
 void UpdateAffirmViewController::requestUpdateAffirm()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求报修单确认"));
-    postStep(net::Tag::Affirm, orderchange::orderFields(repairFormId), &UpdateAffirmViewController::recivedUpdateAffirm);
+    postStep(net::Tag::Affirm, orderchange::orderFields(repairFormId),
+             &UpdateAffirmViewController::recivedUpdateAffirm);
 }
 
 void UpdateAffirmViewController::requestUpdateRefixAffirm()

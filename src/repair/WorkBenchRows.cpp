@@ -111,7 +111,8 @@ TableViewCell *thingRow(const QJsonObject &record)
     const char *value = "WorkBenchViewControllerThingProject";
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     skinLabel(box, QRect(15, 37, 50, 14), QStringLiteral("品牌："), 12, caption);
-    skinLabel(box, QRect(50, 37, 50, 14), shown(record, "brand"), 12, value)->setObjectName(QStringLiteral("brandLabel"));
+    skinLabel(box, QRect(50, 37, 50, 14), shown(record, "brand"), 12, value)
+        ->setObjectName(QStringLiteral("brandLabel"));
     skinLabel(box, QRect(150, 37, 95, 14), QStringLiteral("月使用量："), 12, caption, right);
     skinLabel(box, QRect(245, 37, 40, 14), quantityText(record, QStringLiteral("monthUsedCount")), 12, value)
         ->setObjectName(QStringLiteral("usedLabel"));

@@ -3,10 +3,10 @@
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/Toast.h"
@@ -111,8 +111,8 @@ void WorkBenchViewController::viewDidLoad()
     things_.paging.limit = kLimit;
     const auto thingTicket = things_.beginFirstPage();
     const MaterialsQuery &q = things_.query;
-    requestAssestList(things_.paging.start, kLimit, q.order, q.dir, q.condition, net::Tag::MaterialsPage,
-                      thingTicket, Load::First);
+    requestAssestList(things_.paging.start, kLimit, q.order, q.dir, q.condition, net::Tag::MaterialsPage, thingTicket,
+                      Load::First);
 }
 
 // ---- pages
@@ -152,16 +152,16 @@ void WorkBenchViewController::buildStatisticsPage(int H)
     for (int b = 0; b < 4; ++b) {
         const BlockLooks &looksOf = blocks[b];
         const QString name = QLatin1String(looksOf.name);
-        QLabel *block = looks::imageLabel(repairView, QRect(15, looksOf.y, 290, 84),
-                                          Images::skinned(QStringLiteral("%@_gzt_bg")));
+        QLabel *block =
+            looks::imageLabel(repairView, QRect(15, looksOf.y, 290, 84), Images::skinned(QStringLiteral("%@_gzt_bg")));
         if (looksOf.caption) {
             skinLabel(block, QRect(100, 10, 90, 17), QString::fromUtf8(looksOf.caption), 16,
                       "WorkBenchViewControllerDateTitle", Qt::AlignCenter);
             dateLabels_[b] = skinLabel(block, looksOf.dateFrame, QString(), 13, "WorkBenchViewControllerDate",
                                        Qt::AlignRight | Qt::AlignVCenter);
         } else {
-            dateLabels_[b] = skinLabel(block, looksOf.dateFrame, QString(), 16, "WorkBenchViewControllerDateTitle",
-                                       Qt::AlignCenter);
+            dateLabels_[b] =
+                skinLabel(block, looksOf.dateFrame, QString(), 16, "WorkBenchViewControllerDateTitle", Qt::AlignCenter);
         }
         dateLabels_[b]->setObjectName(name + QStringLiteral("Label"));
         for (int c = 0; c < 3; ++c) {
@@ -187,8 +187,8 @@ void WorkBenchViewController::buildThingPage(int H)
     auto *searchBar = new QWidget(thingView);
     searchBar->setGeometry(0, 0, 320, 52);
     searchTextField = new TextField(QRect(11, 11, 241, 34), searchBar);
-    searchTextField->setBackgroundImage(Images::stretched(Images::skin(QStringLiteral("%@_input_txt")),
-                                                          QSize(241, 34), QMargins(5, 5, 5, 5)));
+    searchTextField->setBackgroundImage(
+        Images::stretched(Images::skin(QStringLiteral("%@_input_txt")), QSize(241, 34), QMargins(5, 5, 5, 5)));
     looks::setTextColour(searchTextField, looks::greyText());
     searchTextField->setPlaceholderText(QStringLiteral("请输入材料名称"));
     searchTextField->setFont(looks::systemFont(14));
@@ -307,8 +307,7 @@ void WorkBenchViewController::requestManList(const QString &userId, const QStrin
         }
     };
     requests_.post(
-        tag,
-        {{QStringLiteral("userId"), userId}, {QStringLiteral("start"), start}, {QStringLiteral("limit"), limit}},
+        tag, {{QStringLiteral("userId"), userId}, {QStringLiteral("start"), start}, {QStringLiteral("limit"), limit}},
         [this, ticket, load](const net::Reply &reply) { recivedManList(ticket, load, reply); }, options);
 }
 
@@ -341,8 +340,8 @@ void WorkBenchViewController::recivedManList(Ticket ticket, Load load, const net
 // ---- materials
 
 void WorkBenchViewController::requestAssestList(const QString &start, const QString &limit, const QString &order,
-                                                const QString &dir, const QString &condition, net::Tag tag, Ticket ticket,
-                                                Load load)
+                                                const QString &dir, const QString &condition, net::Tag tag,
+                                                Ticket ticket, Load load)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求材料列表"));
     ui::RequestOptions options;
@@ -362,15 +361,15 @@ void WorkBenchViewController::requestAssestList(const QString &start, const QStr
             things_.pageFailed(ticket);
         }
     };
-    requests_.post(tag,
-                   {{QStringLiteral("userId"), userId()},
-                    {QStringLiteral("start"), start},
-                    {QStringLiteral("limit"), limit},
-                    {QStringLiteral("order"), order},
-                    {QStringLiteral("dir"), dir},
-                    {QStringLiteral("condition"), condition.isNull() ? QStringLiteral("") : condition}},
-                   [this, ticket, load](const net::Reply &reply) { recivedAssestList(ticket, load, reply); },
-                   options);
+    requests_.post(
+        tag,
+        {{QStringLiteral("userId"), userId()},
+         {QStringLiteral("start"), start},
+         {QStringLiteral("limit"), limit},
+         {QStringLiteral("order"), order},
+         {QStringLiteral("dir"), dir},
+         {QStringLiteral("condition"), condition.isNull() ? QStringLiteral("") : condition}},
+        [this, ticket, load](const net::Reply &reply) { recivedAssestList(ticket, load, reply); }, options);
 }
 
 bool WorkBenchViewController::requestThingPage()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/screens/ViewController.h"
 #include "platform/views/PullToRefreshControl.h"
 #include "platform/views/TableView.h"
-#include "platform/screens/ViewController.h"
 #include "repair/RepairStatistics.h"
 #include "repair/WorkBenchLists.h"
 #include "ui/Requests.h"

@@ -19,8 +19,7 @@ void ACBaseViewController::viewDidLoad()
         // and one row of the image stretch, the rest keeps its size.
         const QPixmap image = Images::named(QStringLiteral("nav_bar"));
         const QMargins caps(5, 22, qMax(0, image.width() - 6), qMax(0, image.height() - 23));
-        const QSize size(bar->width() > 0 ? bar->width() : Device::current().screenWidth,
-                         NavigationBar::totalHeight());
+        const QSize size(bar->width() > 0 ? bar->width() : Device::current().screenWidth, NavigationBar::totalHeight());
         setBackground(bar, Images::stretched(image, size, caps));
     }
     if (!doNotNeedBackButton_) {
@@ -64,6 +63,6 @@ void ACBaseViewController::didReceiveMemoryWarning()
 bool ACBaseViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const
 {
     const bool tablet = Device::current().model.contains(QLatin1String("iPad"));
-    return orientation == InterfaceOrientation::Portrait
-           || (tablet && orientation == InterfaceOrientation::PortraitUpsideDown);
+    return orientation == InterfaceOrientation::Portrait ||
+        (tablet && orientation == InterfaceOrientation::PortraitUpsideDown);
 }

@@ -1,16 +1,16 @@
 #include "ui/AppDelegate.h"
 
-#include "platform/views/AlertView.h"
+#include "net/Edition.h"
 #include "platform/core/Application.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Device.h"
-#include "net/Edition.h"
 #include "platform/core/Images.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PushClient.h"
 #include "platform/core/StatsClient.h"
 #include "platform/screens/ViewControllerFactory.h"
+#include "platform/views/AlertView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,10 +44,8 @@ protected:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
-        case QEvent::Wheel:
-            return true;
-        default:
-            return false;
+        case QEvent::Wheel: return true;
+        default: return false;
         }
     }
 };
@@ -137,8 +135,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     holdLaunch();
 
     if (defaults.boolForKey(QStringLiteral("autoLogin")) && userLoginViewController)
-        QMetaObject::invokeMethod(userLoginViewController.get(), "loginButtonClick",
-                                  Q_ARG(QObject *, nullptr));
+        QMetaObject::invokeMethod(userLoginViewController.get(), "loginButtonClick", Q_ARG(QObject *, nullptr));
 
     if (!defaults.contains(QStringLiteral("skin")))
         defaults.setString(QStringLiteral("skin"), QStringLiteral("stand"));
@@ -203,8 +200,7 @@ void AppDelegate::networkDidReceiveMessage(const QVariantMap &userInfo)
         app.setBadgeNumber(app.badgeNumber() + 1);
         return;
     }
-    AlertView::show(userInfo.value(QStringLiteral("content")).toString(), QString(),
-                    {QStringLiteral("确定")});
+    AlertView::show(userInfo.value(QStringLiteral("content")).toString(), QString(), {QStringLiteral("确定")});
 }
 
 void AppDelegate::tagsAliasCallback(int resultCode, const QStringList &tags, const QString &alias)

@@ -6,13 +6,11 @@
 #include <QMouseEvent>
 
 namespace {
-const char *const kStylePrefixes[] = {"cb_box_",  "cb_dark_", "cb_glossy_",
-                                      "cb_green_", "cb_mono_", "cb_customRed_"};
+const char *const kStylePrefixes[] = {"cb_box_", "cb_dark_", "cb_glossy_", "cb_green_", "cb_mono_", "cb_customRed_"};
 }
 
 CheckBoxView::CheckBoxView(const QRect &frame, int style, bool checked, QWidget *parent)
-    : QWidget(parent), style_(style), checked_(checked), image_(new QLabel(this)),
-      label_(new QLabel(this))
+    : QWidget(parent), style_(style), checked_(checked), image_(new QLabel(this)), label_(new QLabel(this))
 {
     setGeometry(frame.x(), frame.y(), frame.width(), 36);
     label_->setTextFormat(Qt::PlainText);
@@ -27,8 +25,7 @@ QString CheckBoxView::imageName() const
 {
     if (style_ < 0 || style_ > 5)
         return QString();
-    return QString::fromLatin1(kStylePrefixes[style_]) +
-           (checked_ ? QStringLiteral("on") : QStringLiteral("off"));
+    return QString::fromLatin1(kStylePrefixes[style_]) + (checked_ ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
 void CheckBoxView::updateImage()

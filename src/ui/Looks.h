@@ -29,15 +29,36 @@ constexpr int kTabBarHeight = 50;
 
 // Frames are laid out in points, some of them on half points: every screen
 // rounds them the same way, half away from zero.
-inline int px(qreal points) { return qRound(points); }
-inline QRect frame(qreal x, qreal y, qreal w, qreal h) { return QRect(px(x), px(y), px(w), px(h)); }
+inline int px(qreal points)
+{
+    return qRound(points);
+}
+inline QRect frame(qreal x, qreal y, qreal w, qreal h)
+{
+    return QRect(px(x), px(y), px(w), px(h));
+}
 
 // Colours.
-inline QColor darkText() { return platform::rgb(36, 32, 31); }
-inline QColor greyText() { return platform::rgb(99, 99, 99); }
-inline QColor orangeText() { return platform::rgb(227, 92, 49); }
-inline QColor segmentBackground() { return platform::rgb(238, 238, 238); }
-inline QColor formBackground() { return platform::rgb(234, 234, 234); }
+inline QColor darkText()
+{
+    return platform::rgb(36, 32, 31);
+}
+inline QColor greyText()
+{
+    return platform::rgb(99, 99, 99);
+}
+inline QColor orangeText()
+{
+    return platform::rgb(227, 92, 49);
+}
+inline QColor segmentBackground()
+{
+    return platform::rgb(238, 238, 238);
+}
+inline QColor formBackground()
+{
+    return platform::rgb(234, 234, 234);
+}
 
 // The system font at a pixel size.
 QFont systemFont(int size, bool bold = false);
@@ -50,8 +71,18 @@ struct TextStyle {
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
 
     QFont font() const { return systemFont(size, bold); }
-    TextStyle aligned(Qt::Alignment a) const { TextStyle s = *this; s.align = a; return s; }
-    TextStyle coloured(const QColor &c) const { TextStyle s = *this; s.colour = c; return s; }
+    TextStyle aligned(Qt::Alignment a) const
+    {
+        TextStyle s = *this;
+        s.align = a;
+        return s;
+    }
+    TextStyle coloured(const QColor &c) const
+    {
+        TextStyle s = *this;
+        s.colour = c;
+        return s;
+    }
 };
 
 inline const TextStyle kFieldText{13, false, greyText()};

@@ -1,10 +1,10 @@
 #include "ui/Requests.h"
 
 #include "net/ReplyLog.h"
-#include "platform/views/AlertView.h"
 #include "platform/http/HttpClient.h"
-#include "platform/views/ProgressOverlay.h"
 #include "platform/screens/ViewController.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/ProgressOverlay.h"
 
 #include <QHash>
 
@@ -14,8 +14,7 @@ namespace ui {
 
 // The owner that the request module holds. One per screen; it maps each
 // reported transfer back to the post that made it.
-class Requests::Channel : public net::NetworkModuleDelegate,
-                          public std::enable_shared_from_this<Requests::Channel> {
+class Requests::Channel : public net::NetworkModuleDelegate, public std::enable_shared_from_this<Requests::Channel> {
 public:
     explicit Channel(platform::ViewController *screen) : screen_(screen) {}
 
@@ -160,14 +159,16 @@ private:
     bool alertShown_ = false;
 };
 
-Requests::Requests(platform::ViewController *screen) : channel_(std::make_shared<Channel>(screen)) {}
+Requests::Requests(platform::ViewController *screen) : channel_(std::make_shared<Channel>(screen))
+{}
 
 Requests::~Requests()
 {
     channel_->detach();
 }
 
-void Requests::post(net::Tag tag, const net::Fields &fields, ReplyHandler onReply, RequestOptions options, Source source)
+void Requests::post(net::Tag tag, const net::Fields &fields, ReplyHandler onReply, RequestOptions options,
+                    Source source)
 {
     channel_->send(tag, fields, nullptr, std::move(onReply), std::move(options), source);
 }

@@ -1,7 +1,7 @@
 #include "ui/SkinUtil.h"
 
-#include "platform/views/View.h"
 #include "platform/core/Images.h"
+#include "platform/views/View.h"
 
 #include <QHash>
 #include <QWidget>

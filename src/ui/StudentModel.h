@@ -17,8 +17,8 @@ struct StudentModel {
     static StudentModel initWithDictionary(const QVariantMap &d)
     {
         auto s = [&d](const char *key) { return d.value(QLatin1String(key)).toString(); };
-        return {s("bedNode"), s("floorName"), s("dormtoryId"), s("phone"), s("roomFloor"), s("roomName"),
-                s("studentName")};
+        return {s("bedNode"),   s("floorName"), s("dormtoryId"), s("phone"),
+                s("roomFloor"), s("roomName"),  s("studentName")};
     }
     // Reads the same keys as initWithDictionary.
     static StudentModel initWithSimpleInfo(const QVariantMap &d) { return initWithDictionary(d); }

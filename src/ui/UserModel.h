@@ -22,11 +22,9 @@ struct UserModel {
         : userId(std::move(id)), userName(std::move(name)), phone(std::move(phoneNumber)),
           hotelRoomId(std::move(roomId)), hotelRoomName(std::move(roomName)), roleName(std::move(role)),
           realName(std::move(real))
-    {
-    }
+    {}
     // A record with only these fields.
     UserModel(QString id, QString role, QString real)
         : userId(std::move(id)), roleName(std::move(role)), realName(std::move(real))
-    {
-    }
+    {}
 };

@@ -69,8 +69,8 @@ QByteArray amrDataFromCaf(const QByteArray &file, int channels, int bitsPerSampl
 {
     if (file.isNull())
         return {};
-    platform::log(QStringLiteral("documentPath=%1")
-                      .arg(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    platform::log(
+        QStringLiteral("documentPath=%1").arg(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     const qsizetype offset = cafAudioDataOffset(file);
     if (offset >= file.size())
         return {};
@@ -119,10 +119,8 @@ QByteArray amrDataFromPcm(QByteArrayView pcm, int channels, int bitsPerSample)
     qsizetype pos = 0;
     while (pcm.size() - pos >= kPcmFrameBytes && pcm.size() - pos >= frameBytes) {
         pos += readPcmFrame(samples, pcm.sliced(pos), channels, bitsPerSample);
-        const int written = Encoder_Interface_Encode(encoder.get(), MR122, samples.data(),
-                                                     frame.data(), 0);
-        out.append(reinterpret_cast<const char *>(frame.data()),
-                   std::clamp(written, 0, kAmrFrameBufferBytes));
+        const int written = Encoder_Interface_Encode(encoder.get(), MR122, samples.data(), frame.data(), 0);
+        out.append(reinterpret_cast<const char *>(frame.data()), std::clamp(written, 0, kAmrFrameBufferBytes));
     }
     return out;
 }
@@ -252,8 +250,7 @@ QByteArray amrDataFrom3gp(const QByteArray &data)
     return data;
 }
 
-int readFirstAmrFrame(QByteArrayView data, qsizetype pos, AmrFrame &frame,
-                      int &frameSize, quint8 &header)
+int readFirstAmrFrame(QByteArrayView data, qsizetype pos, AmrFrame &frame, int &frameSize, quint8 &header)
 {
     std::fill_n(frame.begin(), 4, 0);
     frameSize = 0;
@@ -271,8 +268,7 @@ int readFirstAmrFrame(QByteArrayView data, qsizetype pos, AmrFrame &frame,
     return frameSize;
 }
 
-qsizetype readNextAmrFrame(QByteArrayView data, qsizetype pos, AmrFrame &frame,
-                           int frameSize, quint8 header)
+qsizetype readNextAmrFrame(QByteArrayView data, qsizetype pos, AmrFrame &frame, int frameSize, quint8 header)
 {
     std::fill_n(frame.begin(), 4, 0);
     if (pos < 0 || pos >= data.size() || frameSize < 1 || frameSize > kAmrFrameBufferBytes)

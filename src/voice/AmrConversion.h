@@ -16,11 +16,11 @@
 // input holds.
 namespace voice {
 
-constexpr int kFrameSamples = 160;         // 20 ms at 8000 Hz
-constexpr int kPcmFrameBytes = 320;        // one frame as 16-bit mono PCM
-constexpr int kAmrFrameBufferBytes = 32;   // the largest frame (mode 7) with its header byte
+constexpr int kFrameSamples = 160;       // 20 ms at 8000 Hz
+constexpr int kPcmFrameBytes = 320;      // one frame as 16-bit mono PCM
+constexpr int kAmrFrameBufferBytes = 32; // the largest frame (mode 7) with its header byte
 constexpr int kWavHeaderBytes = 48;
-extern const char kAmrMagic[7];            // "#!AMR\n"
+extern const char kAmrMagic[7]; // "#!AMR\n"
 
 using PcmFrame = std::array<qint16, kFrameSamples>;
 using AmrFrame = std::array<quint8, kAmrFrameBufferBytes>;
@@ -54,14 +54,12 @@ QByteArray amrDataFrom3gp(const QByteArray &data);
 // Reads the frame at pos into frame (header byte first). Reports the header
 // byte and the frame size of its mode (0 for modes 8 to 15). Returns the
 // frame's size, or 0 when there is no complete frame there.
-int readFirstAmrFrame(QByteArrayView data, qsizetype pos, AmrFrame &frame,
-                      int &frameSize, quint8 &header);
+int readFirstAmrFrame(QByteArrayView data, qsizetype pos, AmrFrame &frame, int &frameSize, quint8 &header);
 
 // Finds the next frame from pos on, taking every frame to have the first
 // frame's header byte and size; bytes before it are skipped. Returns the
 // bytes taken from pos (skipped bytes and frame), or 0 for no more frames.
-qsizetype readNextAmrFrame(QByteArrayView data, qsizetype pos, AmrFrame &frame,
-                           int frameSize, quint8 header);
+qsizetype readNextAmrFrame(QByteArrayView data, qsizetype pos, AmrFrame &frame, int frameSize, quint8 header);
 
 // Appends the 48-byte header of a mono 8 kHz 16-bit WAV holding frameCount frames.
 void appendWavHeader(QByteArray &out, quint32 frameCount);

@@ -1,8 +1,8 @@
 #include "voice/FeedBackRows.h"
 
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
@@ -129,8 +129,8 @@ TableViewCell *messageRow(const QJsonObject &record, int index, bool own, bool s
                                      small.coloured(own ? looks::greyText() : platform::rgb(212, 236, 255))
                                          .aligned(Qt::AlignRight | Qt::AlignVCenter));
     time->setObjectName(QStringLiteral("timeLabel"));
-    QLabel *label = looks::plainLabel(bubble, QRect(inset, 34, 213, h), body,
-                                      kRowText.aligned(Qt::AlignLeft | Qt::AlignTop));
+    QLabel *label =
+        looks::plainLabel(bubble, QRect(inset, 34, 213, h), body, kRowText.aligned(Qt::AlignLeft | Qt::AlignTop));
     label->setObjectName(QStringLiteral("contentLabel"));
     label->setWordWrap(true);
     return cell;

@@ -46,8 +46,8 @@ public:
 inline const QString kMoreText = QStringLiteral("更多...");
 constexpr int kMoreRowHeight = 20;
 constexpr int kVoiceRowHeight = 47;
-constexpr int kVoiceIconTag = 50000;    // plus the message's index in the records
-constexpr int kContentWidth = 215;      // the width a text message wraps at
+constexpr int kVoiceIconTag = 50000; // plus the message's index in the records
+constexpr int kContentWidth = 215;   // the width a text message wraps at
 
 // "type" "1" is a text; anything else shows as a voice note.
 bool isText(const QJsonObject &record);

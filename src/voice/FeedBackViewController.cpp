@@ -3,13 +3,13 @@
 #include "net/Endpoints.h"
 #include "net/NetworkModule.h"
 #include "net/ReplyLog.h"
-#include "platform/media/AudioSession.h"
 #include "platform/core/Device.h"
-#include "platform/http/HttpClient.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
+#include "platform/http/HttpClient.h"
+#include "platform/media/AudioSession.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
@@ -177,25 +177,25 @@ void FeedBackViewController::requestSaveFeedBack()
     options.overlayOver = view();
     options.overlayText = looks::kLoadingText;
     options.onFailure = [this] { subing_ = false; };
-    requests_.post(net::Tag::SaveFeedback,
-                   {{QStringLiteral("repairFormId"), repairFormId},
-                    {QStringLiteral("content"), content},
-                    {QStringLiteral("userId"), userId}},
-                   [this, content, userId](const net::Reply &reply) {
-                       recivedSaveFeedBack(reply);
-                       if (!reply.success())
-                           return;
-                       thread_.append(QJsonObject{
-                           {QStringLiteral("repairFormId"), repairFormId},
-                           {QStringLiteral("content"), content},
-                           {QStringLiteral("userId"), userId},
-                           {QStringLiteral("type"), QStringLiteral("1")},
-                           {QStringLiteral("creatTime"),
-                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
-                       reloadAndScroll(thread_.lastRow(), false);
-                       inputTextField->clear();
-                   },
-                   options);
+    requests_.post(
+        net::Tag::SaveFeedback,
+        {{QStringLiteral("repairFormId"), repairFormId},
+         {QStringLiteral("content"), content},
+         {QStringLiteral("userId"), userId}},
+        [this, content, userId](const net::Reply &reply) {
+            recivedSaveFeedBack(reply);
+            if (!reply.success())
+                return;
+            thread_.append(QJsonObject{{QStringLiteral("repairFormId"), repairFormId},
+                                       {QStringLiteral("content"), content},
+                                       {QStringLiteral("userId"), userId},
+                                       {QStringLiteral("type"), QStringLiteral("1")},
+                                       {QStringLiteral("creatTime"),
+                                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+            reloadAndScroll(thread_.lastRow(), false);
+            inputTextField->clear();
+        },
+        options);
 }
 
 void FeedBackViewController::recivedSaveFeedBack(const net::Reply &reply)
@@ -214,11 +214,12 @@ void FeedBackViewController::requestVoiceUpload(const QByteArray &amr, const QSt
     // Each note on its own: a second note sent before the first is answered
     // does not drop the first one's reply.
     options.purpose = QStringLiteral("voice%1").arg(++uploads_);
-    requests_.postFile(net::Tag::UploadVoice,
-                       {{QStringLiteral("repairFormId"), repairFormId},
-                        {QStringLiteral("userId"), userId},
-                        {QStringLiteral("second"), second}},
-                       amr, [this, amr](const net::Reply &reply) { recivedVoiceUpload(reply, amr); }, options);
+    requests_.postFile(
+        net::Tag::UploadVoice,
+        {{QStringLiteral("repairFormId"), repairFormId},
+         {QStringLiteral("userId"), userId},
+         {QStringLiteral("second"), second}},
+        amr, [this, amr](const net::Reply &reply) { recivedVoiceUpload(reply, amr); }, options);
 }
 
 void FeedBackViewController::recivedVoiceUpload(const net::Reply &reply, const QByteArray &amr)
@@ -353,8 +354,7 @@ bool FeedBackViewController::eventFilter(QObject *watched, QEvent *event)
             if (holding_)
                 touchAbandoned();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return ViewController::eventFilter(watched, event);
@@ -441,7 +441,8 @@ void FeedBackViewController::playVoice(int index)
         return;
     const QUrl url(content);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         play({}); // nothing to fetch: as a download that gave no data
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/Reply.h"
-#include "platform/views/TableView.h"
 #include "platform/screens/ViewController.h"
+#include "platform/views/TableView.h"
 #include "ui/Requests.h"
 #include "voice/FeedBackRows.h"
 #include "voice/RecordAudio.h"

@@ -1,8 +1,8 @@
 #include "voice/RecordAudio.h"
 
+#include "platform/core/Log.h"
 #include "platform/media/AudioBackend.h"
 #include "platform/media/AudioSession.h"
-#include "platform/core/Log.h"
 #include "voice/AmrConversion.h"
 
 #include <QDateTime>
@@ -69,8 +69,7 @@ void RecordAudio::discardRecording()
 void RecordAudio::startRecord()
 {
     discardRecording();
-    const QString path = QDir(QDir::tempPath())
-                             .filePath(recordingFileName(QDateTime::currentMSecsSinceEpoch()));
+    const QString path = QDir(QDir::tempPath()).filePath(recordingFileName(QDateTime::currentMSecsSinceEpoch()));
     recordedTmpFile = QUrl::fromLocalFile(path);
     platform::log(QStringLiteral("Using File called: %1").arg(recordedTmpFile.toString()));
     recorder = platform::AudioBackend::current().makeRecorder(recordedTmpFile, recordSettings(), &error);

@@ -66,8 +66,7 @@ private slots:
         QTest::newRow("code 12") << QByteArray(R"({"data":{"versionCode":12}})") << int(O::Update) << 12;
         QTest::newRow("code 4.9") << QByteArray(R"({"data":{"versionCode":4.9}})") << int(O::UpToDate) << 4;
         QTest::newRow("code \"5.1abc\"") << QByteArray(R"({"data":{"versionCode":"5.1abc"}})") << int(O::Update) << 5;
-        QTest::newRow("code not a number") << QByteArray(R"({"data":{"versionCode":"new"}})") << int(O::UpToDate)
-                                           << 0;
+        QTest::newRow("code not a number") << QByteArray(R"({"data":{"versionCode":"new"}})") << int(O::UpToDate) << 0;
         QTest::newRow("code missing") << QByteArray(R"({"data":{"url":"http:\/\/x.cn\/a"}})") << int(O::UpToDate) << 0;
         QTest::newRow("code null") << QByteArray(R"({"data":{"versionCode":null}})") << int(O::NoInfo) << 0;
         QTest::newRow("record in a list") << QByteArray(R"({"data":[{"versionCode":6}]})") << int(O::Update) << 6;
@@ -90,10 +89,12 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("opened"); // null: nothing is opened
-        QTest::newRow("http") << "http://dl.example.cn/tarvex.ipa" << "http://dl.example.cn/tarvex.ipa";
+        QTest::newRow("http") << "http://dl.example.cn/tarvex.ipa"
+                              << "http://dl.example.cn/tarvex.ipa";
         QTest::newRow("https with query") << "https://itunes.example.com/app?id=1&x=%E4%B8%AD"
                                           << "https://itunes.example.com/app?id=1&x=%E4%B8%AD";
-        QTest::newRow("upper-case scheme") << "HTTPS://example.com/" << "https://example.com/";
+        QTest::newRow("upper-case scheme") << "HTTPS://example.com/"
+                                           << "https://example.com/";
         QTest::newRow("file") << "file:///etc/passwd" << QString();
         QTest::newRow("javascript") << "javascript:x" << QString();
         QTest::newRow("tel") << "tel:10086" << QString();

@@ -5,18 +5,18 @@
 #include "app/MainViewController.h"
 #include "app/Screens.h"
 #include "app/WelcomeViewController.h"
+#include "net/Edition.h"
 #include "net/Md5.h"
 #include "platform/core/Application.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Device.h"
-#include "net/Edition.h"
 #include "platform/core/Log.h"
+#include "platform/core/PushClient.h"
+#include "platform/core/StatsClient.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ProgressOverlay.h"
-#include "platform/core/PushClient.h"
 #include "platform/views/ScrollView.h"
-#include "platform/core/StatsClient.h"
 #include "platform/views/Toast.h"
 #include "support/AppSession.h"
 #include "support/TestServer.h"
@@ -45,8 +45,7 @@ const QString kLogin = QStringLiteral("/userLogin/login.action");
 class StuckStore : public CredentialStore::Backend {
 public:
     QString read(const QString &, const QString &key, QString *) override { return values.value(key); }
-    void write(const QString &, const QString &, const QString &,
-               std::function<void(bool, const QString &)>) override
+    void write(const QString &, const QString &, const QString &, std::function<void(bool, const QString &)>) override
     {
         ++writes;
     }
@@ -57,7 +56,8 @@ public:
 QByteArray acceptedReply(const QByteArray &hotelRoomId = "1203")
 {
     return R"({"data":[{"isLogin":1,"returnMsg":"","userId":"1001","roleName":"学生","realName":"张三",
-        "phone":"13800000000","hotelRoomId":)" + hotelRoomId + R"(,"hotelRoomName":"1号楼1203",
+        "phone":"13800000000","hotelRoomId":)" +
+        hotelRoomId + R"(,"hotelRoomName":"1号楼1203",
         "userName":"student","modularName":[{"url":"notice"}],"permission":{"notice":["read"]}}]})";
 }
 const QByteArray kRefused = R"({"data":[{"isLogin":0,"returnMsg":"密码错误"}]})";
@@ -145,8 +145,10 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("firstPicture");
         QTest::addColumn<int>("goY");
-        QTest::newRow("4-inch") << "4" << "yd1" << 215;
-        QTest::newRow("3.5-inch") << "3.5" << "yd1_960" << 135;
+        QTest::newRow("4-inch") << "4"
+                                << "yd1" << 215;
+        QTest::newRow("3.5-inch") << "3.5"
+                                  << "yd1_960" << 135;
     }
     void firstRunShowsGuideOnce()
     {
@@ -188,8 +190,10 @@ private slots:
     {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("4-inch") << "4" << "Default-568h";
-        QTest::newRow("3.5-inch") << "3.5" << "Default";
+        QTest::newRow("4-inch") << "4"
+                                << "Default-568h";
+        QTest::newRow("3.5-inch") << "3.5"
+                                  << "Default";
     }
     void launchPictureDuringTheHold()
     {
@@ -309,8 +313,8 @@ private slots:
         QTest::addColumn<QRect>("password");
         QTest::addColumn<QRect>("remember");
         QTest::addColumn<QRect>("button");
-        QTest::newRow("4-inch") << "4" << QRect(24, 178, 273, 36) << QRect(24, 231, 273, 36)
-                                << QRect(33, 316, 95, 27) << QRect(179, 316, 108, 64);
+        QTest::newRow("4-inch") << "4" << QRect(24, 178, 273, 36) << QRect(24, 231, 273, 36) << QRect(33, 316, 95, 27)
+                                << QRect(179, 316, 108, 64);
         QTest::newRow("3.5-inch") << "3.5" << QRect(24, 136, 273, 36) << QRect(24, 189, 273, 36)
                                   << QRect(33, 275, 95, 27) << QRect(179, 275, 108, 64);
     }
@@ -508,8 +512,12 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<int>("focusTag");
-        QTest::newRow("no name") << "" << "pw" << "请输入帐号" << 201;
-        QTest::newRow("no password") << "student" << "" << "请输入密码" << 202;
+        QTest::newRow("no name") << ""
+                                 << "pw"
+                                 << "请输入帐号" << 201;
+        QTest::newRow("no password") << "student"
+                                     << ""
+                                     << "请输入密码" << 202;
     }
     void emptyFieldsAskForInput()
     {

@@ -147,11 +147,20 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("phoneModel"); // null: no field
-        QTest::newRow("4-inch phone") << "iPhone" << "4" << "iPhone5";
-        QTest::newRow("3.5-inch phone") << "iPhone" << "3.5" << "iPhone4";
-        QTest::newRow("tablet") << "iPad" << "4" << "iPad";
-        QTest::newRow("music player") << "iPod touch" << "3.5" << "iPod";
-        QTest::newRow("other device") << "Pixel" << "4" << QString();
+        QTest::newRow("4-inch phone") << "iPhone"
+                                      << "4"
+                                      << "iPhone5";
+        QTest::newRow("3.5-inch phone") << "iPhone"
+                                        << "3.5"
+                                        << "iPhone4";
+        QTest::newRow("tablet") << "iPad"
+                                << "4"
+                                << "iPad";
+        QTest::newRow("music player") << "iPod touch"
+                                      << "3.5"
+                                      << "iPod";
+        QTest::newRow("other device") << "Pixel"
+                                      << "4" << QString();
     }
     void sendsTheDeviceDescription()
     {
@@ -251,8 +260,9 @@ private slots:
         for (QLabel *l : v->findChildren<QLabel *>())
             if (!l->text().isEmpty())
                 texts << l->text();
-        QCOMPARE(texts, (QStringList{"Tarvex iPhone版", "v2.0", "客服电话：0000-0000000", "版权所有者",
-                                     "Copyright © Tarvex", "Rights Holder"}));
+        QCOMPARE(texts,
+                 (QStringList{"Tarvex iPhone版", "v2.0", "客服电话：0000-0000000", "版权所有者", "Copyright © Tarvex",
+                              "Rights Holder"}));
         QAbstractButton *strip = about->phoneStrip();
         QCOMPARE(frameIn(strip, v), QRect(18, 246, 284, 46));
 

@@ -115,7 +115,8 @@ private slots:
                            "share"}
             << QStringList{"建议", "个人信息", "工作台", ""} + fixed << 127 << 67;
         QTest::newRow("repeated key listed again")
-            << "4" << QStringList{"index_message", "applicant_repair_all", "notice", "complain", "complain", "person_info"}
+            << "4"
+            << QStringList{"index_message", "applicant_repair_all", "notice", "complain", "complain", "person_info"}
             << QStringList{"建议", "建议", "个人信息"} + fixed << 161 << 101;
     }
     void rowsAndLastRowGeometry()
@@ -244,8 +245,10 @@ private slots:
         QTest::newRow("confirm") << address << "确定" << address;
         QTest::newRow("cancel") << address << "取消" << QString();
         QTest::newRow("closed with Escape") << address << "escape" << QString();
-        QTest::newRow("file address") << "file:///etc/passwd" << "确定" << QString();
-        QTest::newRow("script address") << "javascript:x" << "确定" << QString();
+        QTest::newRow("file address") << "file:///etc/passwd"
+                                      << "确定" << QString();
+        QTest::newRow("script address") << "javascript:x"
+                                        << "确定" << QString();
         QTest::newRow("no address") << QString() << "确定" << QString();
     }
     void updateAlertAnswers()

@@ -65,9 +65,12 @@ private slots:
     {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no number") << "无信息" << "无信息";
-        QTest::newRow("bound number") << "13912345678" << "已绑手机号  13912345678";
-        QTest::newRow("empty number") << "" << "已绑手机号  ";
+        QTest::newRow("no number") << "无信息"
+                                   << "无信息";
+        QTest::newRow("bound number") << "13912345678"
+                                      << "已绑手机号  13912345678";
+        QTest::newRow("empty number") << ""
+                                      << "已绑手机号  ";
     }
     void rowsShowTheRecord()
     {

@@ -4,8 +4,8 @@
 #include "account/PasswordFormViewController.h"
 #include "account/PhoneFormViewController.h"
 #include "account/UserInfoViewController.h"
-#include "net/Md5.h"
 #include "net/Edition.h"
+#include "net/Md5.h"
 #include "platform/core/Log.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
@@ -13,10 +13,10 @@
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
-#include <optional>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 
 using namespace platform;
 using testsupport::currentAlert;
@@ -78,8 +78,7 @@ private:
         QCOMPARE(right[1].widget->objectName(), QStringLiteral("title_ok"));
         tap(right[1].widget);
     }
-    void fillPassword(PasswordFormViewController *form, const QString &old, const QString &fresh,
-                      const QString &again)
+    void fillPassword(PasswordFormViewController *form, const QString &old, const QString &fresh, const QString &again)
     {
         typeInto(form->oldPasswordField(), old);
         typeInto(form->newPasswordField(), fresh);
@@ -120,8 +119,8 @@ private slots:
         QCOMPARE(stack->navigationBar()->titleText(), QStringLiteral("修改密码"));
         QVERIFY(form->tabBarController()->isTabBarHidden());
         const QList<QPair<TextField *, QString>> fields{{form->oldPasswordField(), "请输入旧密码"},
-                                                         {form->newPasswordField(), "请输入6~18位字母数字组合"},
-                                                         {form->againPasswordField(), "请再次输入新密码"}};
+                                                        {form->newPasswordField(), "请输入6~18位字母数字组合"},
+                                                        {form->againPasswordField(), "请再次输入新密码"}};
         for (int i = 0; i < fields.size(); ++i) {
             TextField *field = fields[i].first;
             QCOMPARE(testsupport::frameIn(field, form->view()), QRect(20, 55 * i + 20, 280, 33));
@@ -145,9 +144,9 @@ private slots:
         QVERIFY(server.waitForRequest(kEditPwd));
 
         const auto request = server.lastRequest(kEditPwd);
-        QCOMPARE(request.formFields(), (QList<QPair<QString, QString>>{{"userId", "1001"},
-                                                                        {"pwd", md5Twice("abc")},
-                                                                        {"newPwd", md5Twice("new_pw12")}}));
+        QCOMPARE(request.formFields(),
+                 (QList<QPair<QString, QString>>{
+                     {"userId", "1001"}, {"pwd", md5Twice("abc")}, {"newPwd", md5Twice("new_pw12")}}));
         QCOMPARE(md5Twice("abc"), QStringLiteral("ec0405c5aef93e771cd80e0db180b88b"));
         for (const QByteArray secret : {QByteArray("abc"), QByteArray("new_pw12")})
             QVERIFY(!request.body.contains("=" + secret));
@@ -159,7 +158,8 @@ private slots:
         for (const QString &secret : {QStringLiteral("new_pw12"), net::md5Encrypt("new_pw12"), md5Twice("new_pw12")})
             for (const QString &line : logLines)
                 QVERIFY2(!line.contains(secret), qPrintable(line));
-        const QRegularExpression steps(QStringLiteral(R"(^(requestEditPwd \d+ 请求更新密码|recivedEditPwd \d+ 处理更新密码)$)"));
+        const QRegularExpression steps(
+            QStringLiteral(R"(^(requestEditPwd \d+ 请求更新密码|recivedEditPwd \d+ 处理更新密码)$)"));
         QCOMPARE(logLines.filter(steps).size(), 2);
     }
 
@@ -168,10 +168,10 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused with message") << QByteArray(R"({"success":false,"message":"原密码不正确"})") << 200
-                                              << "原密码不正确";
-        QTest::newRow("success as text false") << QByteArray(R"({"success":"false","message":"请稍后再试"})")
-                                               << 200 << "请稍后再试";
+        QTest::newRow("refused with message")
+            << QByteArray(R"({"success":false,"message":"原密码不正确"})") << 200 << "原密码不正确";
+        QTest::newRow("success as text false")
+            << QByteArray(R"({"success":"false","message":"请稍后再试"})") << 200 << "请稍后再试";
         QTest::newRow("no success, no message") << QByteArray(R"({"data":[]})") << 200 << "获取数据失败";
         QTest::newRow("html error page") << QByteArray("<html>500</html>") << 500 << "获取数据失败";
     }
@@ -197,15 +197,38 @@ private slots:
         QTest::addColumn<QString>("fresh");
         QTest::addColumn<QString>("again");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("all empty") << "" << "" << "" << "请输入旧密码";
-        QTest::newRow("no new") << "old" << "" << "x" << "请输入新密码";
-        QTest::newRow("no repeat") << "old" << "abcdef" << "" << "请再次输入新密码";
-        QTest::newRow("5 characters") << "old" << "abc12" << "abc12" << "请按规则输入新密码";
-        QTest::newRow("19 characters") << "old" << "abcdefghij123456789" << "abcdefghij123456789"
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << ""
+                                   << "请输入旧密码";
+        QTest::newRow("no new") << "old"
+                                << ""
+                                << "x"
+                                << "请输入新密码";
+        QTest::newRow("no repeat") << "old"
+                                   << "abcdef"
+                                   << ""
+                                   << "请再次输入新密码";
+        QTest::newRow("5 characters") << "old"
+                                      << "abc12"
+                                      << "abc12"
+                                      << "请按规则输入新密码";
+        QTest::newRow("19 characters") << "old"
+                                       << "abcdefghij123456789"
+                                       << "abcdefghij123456789"
                                        << "请按规则输入新密码";
-        QTest::newRow("hyphen") << "old" << "abc-123" << "abc-123" << "请按规则输入新密码";
-        QTest::newRow("blank") << "old" << "abc 123" << "abc 123" << "请按规则输入新密码";
-        QTest::newRow("repeat differs") << "old" << "abc_123" << "abc_124" << "两次输入的密码不一致请确认";
+        QTest::newRow("hyphen") << "old"
+                                << "abc-123"
+                                << "abc-123"
+                                << "请按规则输入新密码";
+        QTest::newRow("blank") << "old"
+                               << "abc 123"
+                               << "abc 123"
+                               << "请按规则输入新密码";
+        QTest::newRow("repeat differs") << "old"
+                                        << "abc_123"
+                                        << "abc_124"
+                                        << "两次输入的密码不一致请确认";
     }
     void passwordRules()
     {
@@ -342,7 +365,8 @@ private slots:
     void bindingModeReturnsQuietly()
     {
         server.setJson(kUpdatePhone, R"({"success":true})");
-        server.setJson(QStringLiteral("/notice/findNoticeList.action"), R"({"data":[]})"); // the tab's own list, quietly
+        server.setJson(QStringLiteral("/notice/findNoticeList.action"),
+                       R"({"data":[]})"); // the tab's own list, quietly
         auto main = session.openMain({"notice"}, [] {
             auto user = testsupport::AppSession::defaultUser();
             user->phone = QString();

@@ -8,11 +8,11 @@
 #include "info/MessageBoardSonViewController.h"
 #include "info/MessageBoardViewController.h"
 #include "net/NetworkModule.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/TabBarController.h"
-#include "platform/views/TextView.h"
 #include "platform/screens/Window.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/views/TextView.h"
 #include "support/AppSession.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -26,8 +26,8 @@
 
 using namespace platform;
 using namespace infotest;
-using testsupport::ScriptedReply;
 using testsupport::currentAlert;
+using testsupport::ScriptedReply;
 using testsupport::tap;
 using testsupport::toastTexts;
 using testsupport::typeInto;
@@ -41,10 +41,14 @@ const QString kIndexRead = QStringLiteral("/indexContent/updateRead.action");
 
 QJsonObject message(int id, const QJsonObject &fields = {})
 {
-    QJsonObject m{{"messageId", id},         {"title", QStringLiteral("建议%1").arg(id)},
-                  {"typeName", "宿舍"},       {"createName", "李四"},
-                  {"createUserId", 1002},    {"count", 2},
-                  {"createDate", "2014-03-20 10:00"}, {"isRead", "1"},
+    QJsonObject m{{"messageId", id},
+                  {"title", QStringLiteral("建议%1").arg(id)},
+                  {"typeName", "宿舍"},
+                  {"createName", "李四"},
+                  {"createUserId", 1002},
+                  {"count", 2},
+                  {"createDate", "2014-03-20 10:00"},
+                  {"isRead", "1"},
                   {"content", QStringLiteral("内容%1").arg(id)}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         m.insert(it.key(), it.value());
@@ -190,12 +194,18 @@ private slots:
         QTest::addColumn<QString>("typeName");
         QTest::addColumn<QString>("count");
         QTest::addColumn<bool>("unread");
-        QTest::newRow("plain") << QJsonObject{} << "宿舍" << "2" << false;
-        QTest::newRow("null type") << QJsonObject{{"typeName", QJsonValue::Null}} << "" << "2" << false;
-        QTest::newRow("count as number") << QJsonObject{{"count", 3}} << "宿舍" << "3" << false;
-        QTest::newRow("count as text") << QJsonObject{{"count", "3"}} << "宿舍" << "3" << false;
-        QTest::newRow("unread") << QJsonObject{{"isRead", "0"}} << "宿舍" << "2" << true;
-        QTest::newRow("isRead missing") << QJsonObject{{"isRead", QJsonValue::Undefined}} << "宿舍" << "2" << false;
+        QTest::newRow("plain") << QJsonObject{} << "宿舍"
+                               << "2" << false;
+        QTest::newRow("null type") << QJsonObject{{"typeName", QJsonValue::Null}} << ""
+                                   << "2" << false;
+        QTest::newRow("count as number") << QJsonObject{{"count", 3}} << "宿舍"
+                                         << "3" << false;
+        QTest::newRow("count as text") << QJsonObject{{"count", "3"}} << "宿舍"
+                                       << "3" << false;
+        QTest::newRow("unread") << QJsonObject{{"isRead", "0"}} << "宿舍"
+                                << "2" << true;
+        QTest::newRow("isRead missing") << QJsonObject{{"isRead", QJsonValue::Undefined}} << "宿舍"
+                                        << "2" << false;
     }
     void boardRow()
     {
@@ -247,8 +257,9 @@ private slots:
         QCOMPARE(board->title(), QString("建  议"));
         QCOMPARE(barButton("backButton") != nullptr, fromMoreMenu);
         QVERIFY(barButton("addButton"));
-        QCOMPARE(board->view()->palette().window().texture().cacheKey(),
-                 Images::skin(fromMoreMenu ? QStringLiteral("%@_list_bg") : QStringLiteral("%@_big_list_bg")).cacheKey());
+        QCOMPARE(
+            board->view()->palette().window().texture().cacheKey(),
+            Images::skin(fromMoreMenu ? QStringLiteral("%@_list_bg") : QStringLiteral("%@_big_list_bg")).cacheKey());
     }
 
     // The same, signed in: the board as the first tab, or opened from the
@@ -361,10 +372,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("toast"); // empty: it saves
-        QTest::newRow("nothing") << "" << "" << "请填写标题";
-        QTest::newRow("no title") << "" << "good" << "请填写标题";
-        QTest::newRow("no text") << "Title" << "" << "请填写内容";
-        QTest::newRow("spaces pass") << "  " << "good" << "";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "请填写标题";
+        QTest::newRow("no title") << ""
+                                  << "good"
+                                  << "请填写标题";
+        QTest::newRow("no text") << "Title"
+                                 << ""
+                                 << "请填写内容";
+        QTest::newRow("spaces pass") << "  "
+                                     << "good"
+                                     << "";
     }
     void formChecks()
     {
@@ -415,8 +434,9 @@ private slots:
         QTest::keyClicks(form->contentTextView(), "not hot");
         tap(barButton("okButton"));
         QVERIFY(server.waitForRequest(kSave));
-        QCOMPARE(server.requests(kSave).first().formFields(),
-                 (Fields{{"pid", "0"}, {"content", "not hot"}, {"title", "Hot water"}, {"type", "2"}, {"userId", "1001"}}));
+        QCOMPARE(
+            server.requests(kSave).first().formFields(),
+            (Fields{{"pid", "0"}, {"content", "not hot"}, {"title", "Hot water"}, {"type", "2"}, {"userId", "1001"}}));
         QTRY_COMPARE(nav->viewControllers().size(), 1);
         QVERIFY(server.waitForRequests(kBoard, 2));
         QCOMPARE(server.requests(kBoard).at(1).field("start"), QString("0"));
@@ -555,9 +575,10 @@ private slots:
     // "我" for the signed-in user's replies; the opening message keeps its name.
     void authors()
     {
-        script.set(kThread, page({message(1, {{"createUserId", 1001}, {"typeName", QJsonValue::Null}}),
-                                  message(2, {{"createUserId", 1001}}), message(3, {{"createUserId", "1001"}}),
-                                  message(4, {{"createUserId", 1002}})}));
+        script.set(kThread,
+                   page({message(1, {{"createUserId", 1001}, {"typeName", QJsonValue::Null}}),
+                         message(2, {{"createUserId", 1001}}), message(3, {{"createUserId", "1001"}}),
+                         message(4, {{"createUserId", 1002}})}));
         auto thread = std::make_shared<MessageBoardSonViewController>();
         thread->pid = QStringLiteral("1");
         openThread(thread);

@@ -157,7 +157,8 @@ void TestCoreLabel::measuredHeightHoldsEveryLine()
     CoreLabel label(QRect(0, 0, 210, 1000));
     label.setFont(font13());
     makeBlack(label);
-    label.setText(QStringLiteral("今天的维修小贴士：\n离开宿舍前请关好门窗，检查水龙头和电源开关，发现漏水漏电请立即报修。"));
+    label.setText(
+        QStringLiteral("今天的维修小贴士：\n离开宿舍前请关好门窗，检查水龙头和电源开关，发现漏水漏电请立即报修。"));
     const QSize need = label.getSize();
     label.resize(210, need.height());
     const int fullInk = inkOf(label).box.bottom();

@@ -1,18 +1,18 @@
 // The home feed on its tab after signing in, against the loopback server:
 // what it shows, what a tap on each entry opens, and when it reloads.
 
+#include "ListDriver.h"
 #include "info/IndexViewController.h"
 #include "info/MessageBoardSonViewController.h"
 #include "info/NoticeDetailViewController.h"
-#include "repair/RepairDetailViewController.h"
-#include "repair/StudentRepairFormNewViewController.h"
-#include "platform/views/AsyncImageView.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
+#include "platform/views/AsyncImageView.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Toast.h"
-#include "ListDriver.h"
+#include "repair/RepairDetailViewController.h"
+#include "repair/StudentRepairFormNewViewController.h"
 #include "support/AppSession.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -27,9 +27,9 @@
 #include <QTest>
 
 using namespace platform;
-using testsupport::ScriptedReply;
 using testsupport::currentAlert;
 using testsupport::frameIn;
+using testsupport::ScriptedReply;
 using testsupport::tap;
 
 namespace {
@@ -53,14 +53,22 @@ QByteArray png(const QColor &colour)
 
 QJsonObject order(int id, const QString &status, const QString &title = QStringLiteral("维修中"))
 {
-    return {{"type", "1"},          {"indexMessageId", id},   {"messageId", QStringLiteral("2014%1").arg(id)},
-            {"repairStatus", status}, {"formType", "2"},     {"iconName", "index_repair"},
-            {"title", title},        {"content", "李师傅已受理：窗户把手"}};
+    return {{"type", "1"},
+            {"indexMessageId", id},
+            {"messageId", QStringLiteral("2014%1").arg(id)},
+            {"repairStatus", status},
+            {"formType", "2"},
+            {"iconName", "index_repair"},
+            {"title", title},
+            {"content", "李师傅已受理：窗户把手"}};
 }
 QJsonObject textEntry(const QString &type, int id, const QString &title)
 {
-    return {{"type", type}, {"indexMessageId", QString::number(id)}, {"messageId", QString::number(id * 10)},
-            {"title", title}, {"content", "内容"}};
+    return {{"type", type},
+            {"indexMessageId", QString::number(id)},
+            {"messageId", QString::number(id * 10)},
+            {"title", title},
+            {"content", "内容"}};
 }
 
 QByteArray feed(const QJsonArray &images, const QJsonArray &entries)
@@ -71,13 +79,14 @@ QByteArray feed(const QJsonArray &images, const QJsonArray &entries)
 
 QByteArray detailOf(const QString &id, const QString &status)
 {
-    return QJsonDocument(QJsonObject{{"data", QJsonObject{{"repairFormId", id},
-                                                          {"formType", "2"},
-                                                          {"status", status},
-                                                          {"itemPname", "门窗"},
-                                                          {"itemName", "窗户把手"},
-                                                          {"pictureCount", "0"},
-                                                          {"feedbackCount", "0"}}}})
+    return QJsonDocument(QJsonObject{{"data",
+                                      QJsonObject{{"repairFormId", id},
+                                                  {"formType", "2"},
+                                                  {"status", status},
+                                                  {"itemPname", "门窗"},
+                                                  {"itemName", "窗户把手"},
+                                                  {"pictureCount", "0"},
+                                                  {"feedbackCount", "0"}}}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -222,10 +231,11 @@ private slots:
     {
         server.setReply("/upload/a.png", ScriptedReply::text(200, "image/png", png(Qt::red)));
         server.setReply("/upload/b.png", ScriptedReply::text(200, "image/png", png(Qt::blue)));
-        server.setReply(kFeed, ScriptedReply::json(feed(banners({"a.png", "b.png"}),
-                                                        {order(12, "2"), textEntry("2", 13, "留言有了新回复"),
-                                                         textEntry("3", 14, "停水通知"), QJsonObject{{"type", "4"}}}))
-                                   .withDelay(100));
+        server.setReply(kFeed,
+                        ScriptedReply::json(feed(banners({"a.png", "b.png"}),
+                                                 {order(12, "2"), textEntry("2", 13, "留言有了新回复"),
+                                                  textEntry("3", 14, "停水通知"), QJsonObject{{"type", "4"}}}))
+                            .withDelay(100));
         openFeed();
         QVERIFY(overlayShown());
         QCOMPARE(server.lastRequest(kFeed).formFields(),
@@ -289,11 +299,16 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("banner");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("no data") << QByteArray(R"({"success":false})") << 2 << "a.png" << "获取数据失败";
-        QTest::newRow("data null") << QByteArray(R"({"data":null})") << 2 << "a.png" << "获取数据失败";
-        QTest::newRow("not JSON") << QByteArray("<html>") << 2 << "a.png" << "获取数据失败";
-        QTest::newRow("no entry list") << QByteArray(R"({"data":{"imageList":[]}})") << 0 << "a.png" << "";
-        QTest::newRow("empty entry list") << QByteArray(R"({"data":{"messageList":[]}})") << 0 << "a.png" << "";
+        QTest::newRow("no data") << QByteArray(R"({"success":false})") << 2 << "a.png"
+                                 << "获取数据失败";
+        QTest::newRow("data null") << QByteArray(R"({"data":null})") << 2 << "a.png"
+                                   << "获取数据失败";
+        QTest::newRow("not JSON") << QByteArray("<html>") << 2 << "a.png"
+                                  << "获取数据失败";
+        QTest::newRow("no entry list") << QByteArray(R"({"data":{"imageList":[]}})") << 0 << "a.png"
+                                       << "";
+        QTest::newRow("empty entry list") << QByteArray(R"({"data":{"messageList":[]}})") << 0 << "a.png"
+                                          << "";
     }
     void laterReplies()
     {
@@ -366,12 +381,18 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<bool>("actionShow");
         QTest::addColumn<QString>("repairType");
-        QTest::newRow("1 not accepted") << "1" << "" << false << "";
-        QTest::newRow("2 in progress") << "2" << "2" << false << "";
-        QTest::newRow("3 finished") << "3" << "3" << true << "2";
-        QTest::newRow("6 as 3") << "6" << "3" << true << "2";
-        QTest::newRow("8 void") << "8" << "" << false << "";
-        QTest::newRow("-1 re-fix") << "-1" << "" << false << "";
+        QTest::newRow("1 not accepted") << "1"
+                                        << "" << false << "";
+        QTest::newRow("2 in progress") << "2"
+                                       << "2" << false << "";
+        QTest::newRow("3 finished") << "3"
+                                    << "3" << true << "2";
+        QTest::newRow("6 as 3") << "6"
+                                << "3" << true << "2";
+        QTest::newRow("8 void") << "8"
+                                << "" << false << "";
+        QTest::newRow("-1 re-fix") << "-1"
+                                   << "" << false << "";
     }
     void orderEntryOpensDetail()
     {
@@ -400,8 +421,7 @@ private slots:
         QCOMPARE(detail->indexMessageId, QStringLiteral("12"));
         QCOMPARE(detail->imageIndex, QStringLiteral("1"));
         QCOMPARE(detail->indexViewController.lock().get(), static_cast<ui::Refreshable *>(feedScreen.get()));
-        QCOMPARE(detail->studentRepairViewController.lock().get(),
-                 static_cast<ui::Refreshable *>(feedScreen.get()));
+        QCOMPARE(detail->studentRepairViewController.lock().get(), static_cast<ui::Refreshable *>(feedScreen.get()));
         QCOMPARE(detail->repairGroup, group);
         QCOMPARE(detail->actionShow, actionShow);
         QCOMPARE(detail->repairType, repairType);
@@ -487,7 +507,8 @@ private slots:
     void noticeEntryOpensNotice()
     {
         server.setJson(kFeed, feed({}, {textEntry("3", 14, "停水通知")}));
-        server.setJson(kNoticeDetail, R"({"data":{"noticeId":140,"noticeTitle":"停水通知","noticeContent":"明天停水"}})");
+        server.setJson(kNoticeDetail,
+                       R"({"data":{"noticeId":140,"noticeTitle":"停水通知","noticeContent":"明天停水"}})");
         server.setJson(kNoticeRead, R"({"success":true})");
         openFeed();
         QTRY_COMPARE(feedScreen->tableView->numberOfRows(), 1);

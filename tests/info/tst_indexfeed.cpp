@@ -61,10 +61,14 @@ void TestIndexFeed::entryIds_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("messageId");
     QTest::addColumn<QString>("indexMessageId");
-    QTest::newRow("number") << QByteArray(R"({"messageId":"20140301001","indexMessageId":12})") << "20140301001" << "12";
-    QTest::newRow("text") << QByteArray(R"({"messageId":20140301001,"indexMessageId":"12"})") << "20140301001" << "12";
-    QTest::newRow("fraction") << QByteArray(R"({"messageId":"7","indexMessageId":"12.7"})") << "7" << "12";
-    QTest::newRow("missing") << QByteArray(R"({})") << "" << "0";
+    QTest::newRow("number") << QByteArray(R"({"messageId":"20140301001","indexMessageId":12})") << "20140301001"
+                            << "12";
+    QTest::newRow("text") << QByteArray(R"({"messageId":20140301001,"indexMessageId":"12"})") << "20140301001"
+                          << "12";
+    QTest::newRow("fraction") << QByteArray(R"({"messageId":"7","indexMessageId":"12.7"})") << "7"
+                              << "12";
+    QTest::newRow("missing") << QByteArray(R"({})") << ""
+                             << "0";
 }
 
 void TestIndexFeed::entryIds()
@@ -122,14 +126,22 @@ void TestIndexFeed::iconNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("image");
-    QTest::newRow("plain") << "index_repair" << "index_repair";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("parent") << "../edition" << "";
-    QTest::newRow("dots inside") << "a..b" << "";
-    QTest::newRow("slash") << "sub/name" << "";
-    QTest::newRow("backslash") << "sub\\name" << "";
-    QTest::newRow("absolute") << "/etc/passwd" << "";
-    QTest::newRow("scheme") << "file:x" << "";
+    QTest::newRow("plain") << "index_repair"
+                           << "index_repair";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("parent") << "../edition"
+                            << "";
+    QTest::newRow("dots inside") << "a..b"
+                                 << "";
+    QTest::newRow("slash") << "sub/name"
+                           << "";
+    QTest::newRow("backslash") << "sub\\name"
+                               << "";
+    QTest::newRow("absolute") << "/etc/passwd"
+                              << "";
+    QTest::newRow("scheme") << "file:x"
+                            << "";
 }
 
 void TestIndexFeed::iconNames()
@@ -145,13 +157,20 @@ void TestIndexFeed::orderOpening_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<bool>("actionShow");
     QTest::addColumn<QString>("repairType");
-    QTest::newRow("1 sets nothing") << "1" << "" << false << "";
-    QTest::newRow("8 sets nothing") << "8" << "" << false << "";
-    QTest::newRow("-1 sets nothing") << "-1" << "" << false << "";
-    QTest::newRow("no status") << "" << "" << false << "";
-    QTest::newRow("2 in progress") << "2" << "2" << false << "";
-    QTest::newRow("3 finished") << "3" << "3" << true << "2";
-    QTest::newRow("6 as 3") << "6" << "3" << true << "2";
+    QTest::newRow("1 sets nothing") << "1"
+                                    << "" << false << "";
+    QTest::newRow("8 sets nothing") << "8"
+                                    << "" << false << "";
+    QTest::newRow("-1 sets nothing") << "-1"
+                                     << "" << false << "";
+    QTest::newRow("no status") << ""
+                               << "" << false << "";
+    QTest::newRow("2 in progress") << "2"
+                                   << "2" << false << "";
+    QTest::newRow("3 finished") << "3"
+                                << "3" << true << "2";
+    QTest::newRow("6 as 3") << "6"
+                            << "3" << true << "2";
 }
 
 void TestIndexFeed::orderOpening()

@@ -123,8 +123,8 @@ private slots:
         QCOMPARE(choice.selected(), 2);
 
         // Two types with one code are still told apart.
-        choice.setTypes(QJsonArray{json(R"({"typeName":"a","typeCode":"5"})"),
-                                   json(R"({"typeName":"b","typeCode":5})")});
+        choice.setTypes(
+            QJsonArray{json(R"({"typeName":"a","typeCode":"5"})"), json(R"({"typeName":"b","typeCode":5})")});
         QVERIFY(choice.choose(1));
         QCOMPARE(choice.selected(), 1);
         QCOMPARE(choice.selectType(), QString("5"));
@@ -139,12 +139,24 @@ private slots:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("userId");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("number, own") << R"({"createUserId":7,"createName":"李四"})" << "7" << "我";
-        QTest::newRow("text, own") << R"({"createUserId":"7","createName":"李四"})" << "7" << "我";
-        QTest::newRow("someone else") << R"({"createUserId":7,"createName":"李四"})" << "8" << "李四";
-        QTest::newRow("prefix is not a match") << R"({"createUserId":7,"createName":"李四"})" << "77" << "李四";
-        QTest::newRow("missing id") << R"({"createName":"李四"})" << "7" << "李四";
-        QTest::newRow("missing name") << R"({"createUserId":3})" << "7" << "";
+        QTest::newRow("number, own") << R"({"createUserId":7,"createName":"李四"})"
+                                     << "7"
+                                     << "我";
+        QTest::newRow("text, own") << R"({"createUserId":"7","createName":"李四"})"
+                                   << "7"
+                                   << "我";
+        QTest::newRow("someone else") << R"({"createUserId":7,"createName":"李四"})"
+                                      << "8"
+                                      << "李四";
+        QTest::newRow("prefix is not a match") << R"({"createUserId":7,"createName":"李四"})"
+                                               << "77"
+                                               << "李四";
+        QTest::newRow("missing id") << R"({"createName":"李四"})"
+                                    << "7"
+                                    << "李四";
+        QTest::newRow("missing name") << R"({"createUserId":3})"
+                                      << "7"
+                                      << "";
     }
     void replyAuthor()
     {
@@ -162,10 +174,14 @@ private slots:
         QTest::addColumn<QString>("system");
         QTest::addColumn<int>("resting");
         QTest::addColumn<int>("editing");
-        QTest::newRow("4-inch, 7.0") << "4" << "7.0" << 454 << 208;
-        QTest::newRow("3.5-inch, 7.0") << "3.5" << "7.0" << 366 << 120;
-        QTest::newRow("4-inch, 6.1") << "4" << "6.1" << 454 << 238;
-        QTest::newRow("3.5-inch, 6.1") << "3.5" << "6.1" << 366 << 150;
+        QTest::newRow("4-inch, 7.0") << "4"
+                                     << "7.0" << 454 << 208;
+        QTest::newRow("3.5-inch, 7.0") << "3.5"
+                                       << "7.0" << 366 << 120;
+        QTest::newRow("4-inch, 6.1") << "4"
+                                     << "6.1" << 454 << 238;
+        QTest::newRow("3.5-inch, 6.1") << "3.5"
+                                       << "6.1" << 366 << 150;
     }
     void replyBar()
     {

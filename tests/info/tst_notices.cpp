@@ -7,10 +7,10 @@
 #include "info/NoticeViewController.h"
 #include "net/NetworkModule.h"
 #include "platform/core/Device.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/TextView.h"
 #include "platform/screens/Window.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/views/TextView.h"
 #include "support/AppSession.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -23,8 +23,8 @@
 
 using namespace platform;
 using namespace infotest;
-using testsupport::ScriptedReply;
 using testsupport::currentAlert;
+using testsupport::ScriptedReply;
 using testsupport::tap;
 using testsupport::toastTexts;
 
@@ -54,8 +54,12 @@ QByteArray notices(int n, int from = 0)
 
 QByteArray detail(const QJsonObject &fields = {})
 {
-    QJsonObject d{{"noticeId", 1},          {"noticeTitle", "停水通知"}, {"date", "2014-03-20"},
-                  {"author", "后勤服务中心"}, {"noticeTypeName", "停水停电"}, {"noticeContent", "明天停水"}};
+    QJsonObject d{{"noticeId", 1},
+                  {"noticeTitle", "停水通知"},
+                  {"date", "2014-03-20"},
+                  {"author", "后勤服务中心"},
+                  {"noticeTypeName", "停水停电"},
+                  {"noticeContent", "明天停水"}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         d.insert(it.key(), it.value());
     return QJsonDocument(QJsonObject{{"data", d}}).toJson(QJsonDocument::Compact);
@@ -155,8 +159,8 @@ private slots:
         QCOMPARE(table()->rectForRow(table()->numberOfRows() - 1).height(), 95);
         QCOMPARE(labelText(end, "moreLabel"), QString("<none>"));
         QCOMPARE(end->findChild<QLabel *>("endImage")->property("imageName").toString(), QString("new_icon_tz"));
-        QCOMPARE(labelText(end, "emptyText"), first + second <= 0 && first == 0 ? QString("暂时还没有公告哦刷新试试？")
-                                                                             : QString("<none>"));
+        QCOMPARE(labelText(end, "emptyText"),
+                 first + second <= 0 && first == 0 ? QString("暂时还没有公告哦刷新试试？") : QString("<none>"));
         // The end row asked for nothing: the next request is the pull's.
         pull(table());
         const int before = second >= 0 ? 2 : 1;
@@ -340,8 +344,9 @@ private slots:
         QCOMPARE(list->title(), QString("公  告"));
         auto *button = nav->view()->findChild<ImageBarButton *>(QStringLiteral("backButton"));
         QCOMPARE(button != nullptr && button->isVisible(), fromMoreMenu);
-        QCOMPARE(list->view()->palette().window().texture().cacheKey(),
-                 Images::skin(fromMoreMenu ? QStringLiteral("%@_list_bg") : QStringLiteral("%@_big_list_bg")).cacheKey());
+        QCOMPARE(
+            list->view()->palette().window().texture().cacheKey(),
+            Images::skin(fromMoreMenu ? QStringLiteral("%@_list_bg") : QStringLiteral("%@_big_list_bg")).cacheKey());
         if (fromMoreMenu) {
             tap(button);
             QTRY_COMPARE(nav->viewControllers().size(), 1);
@@ -356,8 +361,10 @@ private slots:
         QTest::addColumn<QString>("typeName");
         QTest::addColumn<QRect>("badge");
         QTest::addColumn<int>("textHeight");
-        QTest::newRow("4 characters, 4-inch") << "4" << "停水停电" << QRect(241, 0, 69, 23) << 370;
-        QTest::newRow("empty type, 3.5-inch") << "3.5" << "" << QRect(289, 0, 21, 23) << 282;
+        QTest::newRow("4 characters, 4-inch") << "4"
+                                              << "停水停电" << QRect(241, 0, 69, 23) << 370;
+        QTest::newRow("empty type, 3.5-inch") << "3.5"
+                                              << "" << QRect(289, 0, 21, 23) << 282;
     }
     void detailRows()
     {
@@ -365,9 +372,9 @@ private slots:
         QFETCH(QString, typeName);
         QFETCH(QRect, badge);
         QFETCH(int, textHeight);
-        script.set(kDetail, ScriptedReply::json(detail({{"noticeTypeName", typeName},
-                                                             {"noticeTitle", "<b>x</b>"}}))
-                                     .withDelay(200));
+        script.set(
+            kDetail,
+            ScriptedReply::json(detail({{"noticeTypeName", typeName}, {"noticeTitle", "<b>x</b>"}})).withDelay(200));
         auto screen = std::make_shared<NoticeDetailViewController>();
         screen->noticeId = QStringLiteral("1");
         screen->isRead = true;

@@ -4,8 +4,8 @@
 #include "account/MoreApplicationViewController.h"
 #include "info/CoreLabel.h"
 #include "info/ShareViewController.h"
-#include "platform/views/AsyncImageView.h"
 #include "platform/core/Log.h"
+#include "platform/views/AsyncImageView.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/ScrollView.h"
 #include "support/AppSession.h"
@@ -19,9 +19,9 @@
 #include <QTest>
 
 using namespace platform;
-using testsupport::ScriptedReply;
 using testsupport::currentAlert;
 using testsupport::frameIn;
+using testsupport::ScriptedReply;
 
 namespace {
 const QString kPicture = QStringLiteral("/onPicture/findOnePicture.action");
@@ -100,12 +100,14 @@ private slots:
     void showsPictureDateAndText()
     {
         server.setReply("/upload/day.png", ScriptedReply::text(200, "image/png", png()));
-        const QString text = QStringLiteral("今天的维修小贴士：\r\n离开宿舍前请关好门窗，检查水龙头和电源开关。\r\n发现漏水请立即报修。");
-        server.setReply(kPicture, ScriptedReply::json(reply({{"path", server.baseUrl() + "/upload/day.png"},
-                                                             {"day", "19"},
-                                                             {"monthYear", "12/2014"},
-                                                             {"content", text}}))
-                                      .withDelay(100));
+        const QString text = QStringLiteral(
+            "今天的维修小贴士：\r\n离开宿舍前请关好门窗，检查水龙头和电源开关。\r\n发现漏水请立即报修。");
+        server.setReply(kPicture,
+                        ScriptedReply::json(reply({{"path", server.baseUrl() + "/upload/day.png"},
+                                                   {"day", "19"},
+                                                   {"monthYear", "12/2014"},
+                                                   {"content", text}}))
+                            .withDelay(100));
         openOnTab();
         QVERIFY(overlayShown());
         const auto request = server.lastRequest(kPicture);

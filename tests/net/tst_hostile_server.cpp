@@ -7,8 +7,8 @@
 #include "net/NetworkModule.h"
 #include "net/Reply.h"
 #include "net/ReplyLog.h"
-#include "platform/http/HttpClient.h"
 #include "platform/core/Log.h"
+#include "platform/http/HttpClient.h"
 #include "platform/views/ProgressOverlay.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
@@ -42,7 +42,10 @@ const QString kMarker = QStringLiteral("/notice/getNoticeDetail.action"); // tag
 
 using Owner = testsupport::RecordingOwner;
 
-NetworkModule &module() { return NetworkModule::sharedNetworkModule(); }
+NetworkModule &module()
+{
+    return NetworkModule::sharedNetworkModule();
+}
 
 Fields loginFields()
 {
@@ -54,9 +57,16 @@ QByteArray ordersJson(int n, const QString &itemName = QStringLiteral("灯管"))
 {
     QJsonArray list;
     for (int i = 0; i < n; ++i)
-        list.append(QJsonObject{{"repairFormId", i}, {"formType", "1"}, {"status", "1"}, {"itemPname", "水电"},
-                                {"itemName", itemName}, {"roomName", "1号楼1203"}, {"startTime", "2014-03-01 10:00"},
-                                {"repairmanName", "李师傅"}, {"pictureCount", "0"}, {"feedbackCount", 0}});
+        list.append(QJsonObject{{"repairFormId", i},
+                                {"formType", "1"},
+                                {"status", "1"},
+                                {"itemPname", "水电"},
+                                {"itemName", itemName},
+                                {"roomName", "1号楼1203"},
+                                {"startTime", "2014-03-01 10:00"},
+                                {"repairmanName", "李师傅"},
+                                {"pictureCount", "0"},
+                                {"feedbackCount", 0}});
     return QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact);
 }
 
@@ -96,10 +106,7 @@ class HostileServer : public QObject {
                 return l;
         return nullptr;
     }
-    platform::ProgressOverlay *overlay() const
-    {
-        return session.app->window->findChild<platform::ProgressOverlay *>();
-    }
+    platform::ProgressOverlay *overlay() const { return session.app->window->findChild<platform::ProgressOverlay *>(); }
 
 private slots:
     void initTestCase()
@@ -283,14 +290,14 @@ void HostileServer::trickleEndsAtTheDeadline()
     QTRY_COMPARE_WITH_TIMEOUT(owner->done(), 1, 10000);
     QCOMPARE(owner->events.last(), QString("error:0"));
     QVERIFY2(clock.elapsed() >= 1450, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(server.bytesSent() > 10); // it was talking, slowly
+    QVERIFY(server.bytesSent() > 10);  // it was talking, slowly
     QVERIFY(server.bytesSent() < 100); // and far from done
 }
 
 void HostileServer::redirects_data()
 {
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("target"); // "other": the other server; else a Location as is
+    QTest::addColumn<QString>("target");         // "other": the other server; else a Location as is
     QTest::addColumn<QByteArray>("otherMethod"); // what the other server receives; empty: nothing, a failure
     QTest::newRow("307 to another origin fails") << 307 << "other" << QByteArray();
     QTest::newRow("302 to another origin goes on as a GET") << 302 << "other" << QByteArray("GET");
@@ -304,8 +311,9 @@ void HostileServer::redirects()
     QFETCH(int, status);
     QFETCH(QString, target);
     QFETCH(QByteArray, otherMethod);
-    server.setReply(kLogin, target == "other" ? ScriptedReply::redirectTo(status, other, kLogin)
-                                              : ScriptedReply::redirect(status, target.toUtf8()));
+    server.setReply(kLogin,
+                    target == "other" ? ScriptedReply::redirectTo(status, other, kLogin)
+                                      : ScriptedReply::redirect(status, target.toUtf8()));
     other.setJson(kLogin, ordersJson(1));
     auto owner = std::make_shared<Owner>();
     module().postBusinessReqWithParamters(loginFields(), net::Tag::Login, owner);

@@ -1,12 +1,12 @@
 // The JSON readers, the reply envelope, the endpoint table, md5Encrypt and
 // the gzip inflater.
+#include "net/Edition.h"
 #include "net/Md5.h"
 #include "net/Reply.h"
 #include "net/URLUtil.h"
-#include "net/Edition.h"
-#include "platform/http/Inflater.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
+#include "platform/http/Inflater.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -219,10 +219,13 @@ void Readers::endpointTable()
 {
     using net::URLUtil;
     net::Edition::current().setServerBaseURL("http://host:1/RepairServer");
-    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(0)), QString("http://host:1/RepairServer/userLogin/login.action"));
+    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(0)),
+             QString("http://host:1/RepairServer/userLogin/login.action"));
     QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(9)), QString("http://host:1/RepairServer/UploadServlet"));
-    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(75)), QString("http://host:1/RepairServer/assessStatistic/getAssestStatisticByLimit.action"));
-    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(84)), QString("http://host:1/RepairServer/indexContent/updateRead.action"));
+    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(75)),
+             QString("http://host:1/RepairServer/assessStatistic/getAssestStatisticByLimit.action"));
+    QCOMPARE(URLUtil::getURLByBusinessTag(net::tagFromInt(84)),
+             QString("http://host:1/RepairServer/indexContent/updateRead.action"));
     QVERIFY(URLUtil::getURLByBusinessTag(net::tagFromInt(85)).isNull());
     QVERIFY(URLUtil::getURLByBusinessTag(net::tagFromInt(-1)).isNull());
     QSet<QString> paths;
@@ -241,10 +244,13 @@ void Readers::md5_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("digest");
-    QTest::newRow("empty") << "" << "d41d8cd98f00b204e9800998ecf8427e";
-    QTest::newRow("123456") << "123456" << "e10adc3949ba59abbe56e057f20f883e";
+    QTest::newRow("empty") << ""
+                           << "d41d8cd98f00b204e9800998ecf8427e";
+    QTest::newRow("123456") << "123456"
+                            << "e10adc3949ba59abbe56e057f20f883e";
     QTest::newRow("twice") << net::md5Encrypt("123456") << "14e1b600b1fd579f47433b88e8d85291";
-    QTest::newRow("UTF-8") << "中文" << "a7bac2239fcdcb3a067903d8077c4a07";
+    QTest::newRow("UTF-8") << "中文"
+                           << "a7bac2239fcdcb3a067903d8077c4a07";
     QTest::newRow("ends at a zero") << QString::fromUtf8("ab\0cd", 5) << "187ef4436122d1cc2f40dc2b92f0eba0";
 }
 
@@ -259,7 +265,7 @@ void Readers::inflater_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<qsizetype>("limit");
-    QTest::addColumn<int>("piece"); // bytes fed at a time
+    QTest::addColumn<int>("piece");         // bytes fed at a time
     QTest::addColumn<QByteArray>("output"); // null: fails
     const QByteArray text = QByteArray("报修灯管不亮 ").repeated(500);
     const QByteArray gz = gzipped(text);

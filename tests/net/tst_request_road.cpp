@@ -1,12 +1,12 @@
 // The request road end to end: NetworkModule -> HttpClient -> a real loopback
 // server, checking what reaches the wire and what reaches the owner.
+#include "net/Edition.h"
 #include "net/NetworkModule.h"
 #include "net/Reply.h"
 #include "net/URLUtil.h"
 #include "platform/core/Application.h"
-#include "platform/core/Device.h"
-#include "net/Edition.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "support/RecordingOwner.h"
 #include "support/TestServer.h"
@@ -15,9 +15,9 @@
 #include <QTcpServer>
 #include <QtTest>
 
+using net::Edition;
 using net::Fields;
 using net::NetworkModule;
-using net::Edition;
 using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
 using testsupport::TestServer;
@@ -31,7 +31,10 @@ const char *const loginPath = "/userLogin/login.action";
 // Records every callback as "begin:TAG", "end:TAG" or "error:TAG".
 using Owner = testsupport::RecordingOwner;
 
-NetworkModule &module() { return NetworkModule::sharedNetworkModule(); }
+NetworkModule &module()
+{
+    return NetworkModule::sharedNetworkModule();
+}
 
 Fields loginFields()
 {
@@ -99,23 +102,25 @@ void RequestRoad::wireFormat_data()
     QTest::newRow("login") << 0 << loginFields() << QByteArray() << loginPath << form
                            << QByteArray("userName=student&password=14e1b600b1fd579f47433b88e8d85291&appFlag=qzsu");
     QTest::newRow("chinese and reserved characters")
-        << 17 << Fields{{"content", "报修 a"}, {"k:/?#[]@", "!$&'()*+,;="}, {"q", "\"<>%{}|\\^~`"}, {"plain", "aZ09-._"}}
+        << 17
+        << Fields{{"content", "报修 a"}, {"k:/?#[]@", "!$&'()*+,;="}, {"q", "\"<>%{}|\\^~`"}, {"plain", "aZ09-._"}}
         << QByteArray() << "/feedback/saveFeedBack.action" << form
         << QByteArray("content=%E6%8A%A5%E4%BF%AE%20a&k%3A%2F%3F%23%5B%5D%40=%21%24%26%27%28%29%2A%2B%2C%3B%3D"
                       "&q=%22%3C%3E%25%7B%7D%7C%5C%5E%7E%60&plain=aZ09-._");
     QTest::newRow("control characters, empty value, order kept")
         << 43 << Fields{{"z", "a\nb\t\x7f"}, {"a", ""}} << QByteArray() << "/suggestion/suggestion.action" << form
         << QByteArray("z=a%0Ab%09%7F&a=");
-    QTest::newRow("no fields: GET without body") << 82 << Fields{} << QByteArray()
-                                                 << "/onPicture/findOnePicture.action" << QByteArray() << QByteArray();
+    QTest::newRow("no fields: GET without body")
+        << 82 << Fields{} << QByteArray() << "/onPicture/findOnePicture.action" << QByteArray() << QByteArray();
     const QByteArray jpeg("\xff\xd8JPEG\0\x01", 8);
     QTest::newRow("photo upload") << 9 << Fields{{"formId", "12"}} << jpeg << "/UploadServlet" << multipart
-                                  << QByteArray("--0xKhTmLbOuNdArY\r\n"
-                                                "Content-Disposition: form-data; name=\"formId\"\r\n\r\n12"
-                                                "\r\n--0xKhTmLbOuNdArY\r\n"
-                                                "Content-Disposition: form-data; name=\"file\"; filename=\"image.jpg\"\r\n"
-                                                "Content-Type: image/jpg\r\n\r\n")
-                                         + jpeg + "\r\n--0xKhTmLbOuNdArY--\r\n";
+                                  << QByteArray(
+                                         "--0xKhTmLbOuNdArY\r\n"
+                                         "Content-Disposition: form-data; name=\"formId\"\r\n\r\n12"
+                                         "\r\n--0xKhTmLbOuNdArY\r\n"
+                                         "Content-Disposition: form-data; name=\"file\"; filename=\"image.jpg\"\r\n"
+                                         "Content-Type: image/jpg\r\n\r\n") +
+            jpeg + "\r\n--0xKhTmLbOuNdArY--\r\n";
     QTest::newRow("voice upload")
         << 78 << Fields{{"repairFormId", "7"}, {"userId", "1001"}, {"second", "3"}} << QByteArray("#!AMR\n\x3c")
         << "/UploadRadioServlet" << multipart
@@ -168,10 +173,19 @@ void RequestRoad::userAgent_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("build");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("same version and build") << "Tarvex" << "2.0" << "2.0" << QByteArray("Tarvex 2.0 (iPhone; iPhone OS 7.0; zh_CN)");
-    QTest::newRow("build differs") << "Tarvex" << "2.0" << "205" << QByteArray("Tarvex 2.0 rv:205 (iPhone; iPhone OS 7.0; zh_CN)");
-    QTest::newRow("no short version") << "Tarvex" << "" << "205" << QByteArray("Tarvex 205 (iPhone; iPhone OS 7.0; zh_CN)");
-    QTest::newRow("name as UTF-8 bytes") << "报修" << "2.0" << "" << QByteArray("\xe6\x8a\xa5\xe4\xbf\xae 2.0 (iPhone; iPhone OS 7.0; zh_CN)");
+    QTest::newRow("same version and build") << "Tarvex"
+                                            << "2.0"
+                                            << "2.0" << QByteArray("Tarvex 2.0 (iPhone; iPhone OS 7.0; zh_CN)");
+    QTest::newRow("build differs") << "Tarvex"
+                                   << "2.0"
+                                   << "205" << QByteArray("Tarvex 2.0 rv:205 (iPhone; iPhone OS 7.0; zh_CN)");
+    QTest::newRow("no short version") << "Tarvex"
+                                      << ""
+                                      << "205" << QByteArray("Tarvex 205 (iPhone; iPhone OS 7.0; zh_CN)");
+    QTest::newRow("name as UTF-8 bytes") << "报修"
+                                         << "2.0"
+                                         << ""
+                                         << QByteArray("\xe6\x8a\xa5\xe4\xbf\xae 2.0 (iPhone; iPhone OS 7.0; zh_CN)");
 }
 
 void RequestRoad::userAgent()
@@ -201,7 +215,8 @@ void RequestRoad::cookiesGoBack()
     QVERIFY(!server.lastRequest(loginPath).header("Cookie").contains("JSESSIONID"));
     post(13, {{"repairFormId", "5"}}, owner);
     QTRY_COMPARE(owner->ends(), 2);
-    QCOMPARE(server.lastRequest("/repairForm/repairFromDetail.action").header("Cookie"), QByteArray("JSESSIONID=abc123"));
+    QCOMPARE(server.lastRequest("/repairForm/repairFromDetail.action").header("Cookie"),
+             QByteArray("JSESSIONID=abc123"));
 }
 
 void RequestRoad::replyText_data()
@@ -211,9 +226,8 @@ void RequestRoad::replyText_data()
     const QByteArray json = R"({"data":[{"realName":"张三"}],"success":true})";
     QTest::newRow("plain") << ScriptedReply::json(json) << QString::fromUtf8(json);
     QTest::newRow("gzip arrives plain") << ScriptedReply::json(json).compressed() << QString::fromUtf8(json);
-    QTest::newRow("500 page reaches the owner")
-        << ScriptedReply::html("<html><body>Internal Error</body></html>", 500)
-        << QString("<html><body>Internal Error</body></html>");
+    QTest::newRow("500 page reaches the owner") << ScriptedReply::html("<html><body>Internal Error</body></html>", 500)
+                                                << QString("<html><body>Internal Error</body></html>");
     QTest::newRow("404 too") << ScriptedReply::html("missing", 404) << QString("missing");
     QTest::newRow("not UTF-8: no text") << ScriptedReply::json("{\"a\":\"\xff\xfe\"}") << QString();
     QTest::newRow("empty body: empty text") << ScriptedReply::json("") << QString("");
@@ -401,7 +415,8 @@ void RequestRoad::overlappingPostsReportToLatestOwner()
     server.setReply("/UploadServlet", ScriptedReply::json(R"({"success":true})").withDelay(100));
     auto uploader = std::make_shared<Owner>();
     for (int i = 0; i < 3; ++i)
-        module().postBusinessReqWithParamtersAndFile({{"formId", "1"}}, QByteArray(10, char(i)), net::Tag::UploadPhoto, uploader);
+        module().postBusinessReqWithParamtersAndFile({{"formId", "1"}}, QByteArray(10, char(i)), net::Tag::UploadPhoto,
+                                                     uploader);
     QTRY_COMPARE(uploader->done(), 3);
     QCOMPARE(uploader->events, QStringList({"begin:9", "begin:9", "begin:9", "end:9", "end:9", "end:9"}));
     QCOMPARE(server.requestCount("/UploadServlet"), 3);

@@ -40,22 +40,24 @@ QByteArray le(quint32 v, int bytes)
     return b;
 }
 
-QByteArray wav(const QByteArray &fmtBody, const QByteArray &data, quint32 dataSize,
-               const QByteArray &between = {})
+QByteArray wav(const QByteArray &fmtBody, const QByteArray &data, quint32 dataSize, const QByteArray &between = {})
 {
-    QByteArray body = "WAVE" + QByteArray("fmt ") + le(quint32(fmtBody.size()), 4) + fmtBody + between
-        + "data" + le(dataSize, 4) + data;
+    QByteArray body = "WAVE" + QByteArray("fmt ") + le(quint32(fmtBody.size()), 4) + fmtBody + between + "data" +
+        le(dataSize, 4) + data;
     return "RIFF" + le(quint32(body.size()), 4) + body;
 }
 
 QByteArray pcmFmt(int tag, int channels, int rate, int bits, int extra = 0)
 {
-    return le(quint32(tag), 2) + le(quint32(channels), 2) + le(quint32(rate), 4)
-        + le(quint32(rate * channels * bits / 8), 4) + le(quint32(channels * bits / 8), 2)
-        + le(quint32(bits), 2) + QByteArray(extra, '\0');
+    return le(quint32(tag), 2) + le(quint32(channels), 2) + le(quint32(rate), 4) +
+        le(quint32(rate * channels * bits / 8), 4) + le(quint32(channels * bits / 8), 2) + le(quint32(bits), 2) +
+        QByteArray(extra, '\0');
 }
 
-quint32 be32At(const QByteArray &b, int at) { return qFromBigEndian<quint32>(b.constData() + at); }
+quint32 be32At(const QByteArray &b, int at)
+{
+    return qFromBigEndian<quint32>(b.constData() + at);
+}
 
 } // namespace
 
@@ -92,7 +94,8 @@ void TestPlatformAudio::conversionKeepsTheTone()
     QFETCH(QAudioFormat, from);
     QFETCH(QAudioFormat, to);
     const int seconds = 1;
-    const QByteArray input = inFormat(testsupport::tonePcm(440, 0.5, from.sampleRate(), from.sampleRate() * seconds), from);
+    const QByteArray input =
+        inFormat(testsupport::tonePcm(440, 0.5, from.sampleRate(), from.sampleRate() * seconds), from);
 
     // In pieces that cut frames in two, as a device delivers them.
     PcmConverter pieces(from, to);
@@ -105,8 +108,8 @@ void TestPlatformAudio::conversionKeepsTheTone()
     QVERIFY2(std::abs(frames - to.sampleRate() * seconds) <= 2, qPrintable(QString::number(frames)));
     // The first channel, as 16-bit mono, measures as the tone did.
     const QByteArray mono = PcmConverter(to, formatOf(to.sampleRate(), 1, QAudioFormat::Int16)).convert(out);
-    const auto measured = testsupport::measureTone(testsupport::samplesOf(mono), to.sampleRate(),
-                                                   to.sampleRate() / 10, to.sampleRate() / 2);
+    const auto measured = testsupport::measureTone(testsupport::samplesOf(mono), to.sampleRate(), to.sampleRate() / 10,
+                                                   to.sampleRate() / 2);
     QVERIFY2(std::abs(measured.frequency - 440) < 1.0, qPrintable(QString::number(measured.frequency)));
     QVERIFY2(std::abs(measured.rmsDb - testsupport::sineRmsDb(0.5)) < 0.5, qPrintable(QString::number(measured.rmsDb)));
 }
@@ -159,16 +162,19 @@ void TestPlatformAudio::readsWav_data()
     const QByteArray pcm = testsupport::tonePcm(440, 0.5, 8000, 160);
     // The voice notes' own header: a format chunk of 20 bytes.
     QTest::newRow("voice note header") << wav(pcmFmt(1, 1, 8000, 16, 4), pcm, 320) << true << 8000 << 1 << pcm << false;
-    QTest::newRow("plain 44-byte header") << wav(pcmFmt(1, 2, 22050, 16), pcm, 320) << true << 22050 << 2 << pcm << false;
+    QTest::newRow("plain 44-byte header")
+        << wav(pcmFmt(1, 2, 22050, 16), pcm, 320) << true << 22050 << 2 << pcm << false;
     QTest::newRow("odd chunk before the data")
-        << wav(pcmFmt(1, 1, 8000, 16), pcm, 320, "LIST" + le(3, 4) + "abc" + QByteArray(1, '\0'))
-        << true << 8000 << 1 << pcm << false;
+        << wav(pcmFmt(1, 1, 8000, 16), pcm, 320, "LIST" + le(3, 4) + "abc" + QByteArray(1, '\0')) << true << 8000 << 1
+        << pcm << false;
     QTest::newRow("data cut off: whole frames of what is there")
         << wav(pcmFmt(1, 1, 8000, 16), pcm.left(201), 320) << true << 8000 << 1 << pcm.left(200) << true;
     QTest::newRow("8-bit") << wav(pcmFmt(1, 1, 8000, 8), pcm, 320) << true << 8000 << 1 << pcm << false;
-    QTest::newRow("compressed format") << wav(pcmFmt(2, 1, 8000, 4), pcm, 320) << false << 0 << 0 << QByteArray() << false;
+    QTest::newRow("compressed format") << wav(pcmFmt(2, 1, 8000, 4), pcm, 320) << false << 0 << 0 << QByteArray()
+                                       << false;
     QTest::newRow("no channels") << wav(pcmFmt(1, 0, 8000, 16), pcm, 320) << false << 0 << 0 << QByteArray() << false;
-    QTest::newRow("format chunk too short") << wav(pcmFmt(1, 1, 8000, 16).left(14), pcm, 320) << false << 0 << 0 << QByteArray() << false;
+    QTest::newRow("format chunk too short")
+        << wav(pcmFmt(1, 1, 8000, 16).left(14), pcm, 320) << false << 0 << 0 << QByteArray() << false;
     QTest::newRow("data before the format")
         << "RIFF" + le(100, 4) + "WAVE" + "data" + le(4, 4) + "abcd" + "fmt " + le(16, 4) + pcmFmt(1, 1, 8000, 16)
         << false << 0 << 0 << QByteArray() << false;
@@ -238,8 +244,8 @@ void TestPlatformAudio::recorderMeters()
 {
     QTemporaryDir dir;
     testsupport::FakeAudio fake;
-    auto recorder = AudioBackend::current().makeRecorder(QUrl::fromLocalFile(dir.filePath("m.caf")),
-                                                         AudioRecorderSettings{});
+    auto recorder =
+        AudioBackend::current().makeRecorder(QUrl::fromLocalFile(dir.filePath("m.caf")), AudioRecorderSettings{});
     QVERIFY(recorder);
     recorder->setMeteringEnabled(true);
     QVERIFY(recorder->record());

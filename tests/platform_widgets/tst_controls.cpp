@@ -1,9 +1,9 @@
 // Alert, drop-down drawer, segmented control, asynchronous image view and text view.
 #define QTEST_QPA_MOUSE_HANDLING
+#include "platform/core/Images.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/AsyncImageView.h"
 #include "platform/views/DropDownDrawer.h"
-#include "platform/core/Images.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TextView.h"
 
@@ -24,10 +24,7 @@ struct DrawerEvents : DropDownDrawerDelegate {
     QStringList events; // "item 2 open=0 visible=0", "mask open=0 visible=0"
     void note(const QString &what)
     {
-        events << QStringLiteral("%1 open=%2 visible=%3")
-                      .arg(what)
-                      .arg(drawer->isOpen())
-                      .arg(drawer->isVisible());
+        events << QStringLiteral("%1 open=%2 visible=%3").arg(what).arg(drawer->isOpen()).arg(drawer->isVisible());
     }
     void dropDownDrawerDidSelectItem(DropDownDrawer *, int index) override
     {
@@ -215,8 +212,7 @@ private slots:
         control.setGeometry(0, 0, 320, 43);
         control.setAnimationMs(0);
         control.setImages({Images::skin("%@_nav_l"), Images::skin("%@_nav_m"), Images::skin("%@_nav_r")},
-                          {Images::skin("%@_nav_l_foc"), Images::skin("%@_nav_m_foc"),
-                           Images::skin("%@_nav_r_foc")});
+                          {Images::skin("%@_nav_l_foc"), Images::skin("%@_nav_m_foc"), Images::skin("%@_nav_r_foc")});
         control.setBackgroundColor(QColor(238, 238, 238));
         control.setSelectionStyle(SegmentedControl::SelectionStyle::Box);
         control.setSelectionLocation(SegmentedControl::SelectionLocation::Top);

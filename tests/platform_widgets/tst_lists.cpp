@@ -197,7 +197,8 @@ private slots:
         QTest::addColumn<int>("buttonClicks");
         // Row 1 spans y 156..311; its button sits at x 200..279, y 166..205.
         QTest::newRow("tap on a row") << QPoint(60, 200) << QPoint(60, 200) << true << QList<int>{1} << 0;
-        QTest::newRow("small wobble is still a tap") << QPoint(60, 200) << QPoint(64, 205) << true << QList<int>{1} << 0;
+        QTest::newRow("small wobble is still a tap")
+            << QPoint(60, 200) << QPoint(64, 205) << true << QList<int>{1} << 0;
         QTest::newRow("row that will not select") << QPoint(60, 200) << QPoint(60, 200) << false << QList<int>{} << 0;
         QTest::newRow("button inside a row") << QPoint(240, 180) << QPoint(240, 180) << true << QList<int>{} << 1;
         QTest::newRow("drag from a row") << QPoint(60, 300) << QPoint(60, 100) << true << QList<int>{} << 0;
@@ -369,8 +370,8 @@ private slots:
     {
         TableWindow w(3); // 468 points of content in a 400-point view
         auto wheel = [&](int angle) {
-            QWheelEvent e(QPointF(160, 200), w.table->mapToGlobal(QPointF(160, 200)), QPoint(),
-                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent e(QPointF(160, 200), w.table->mapToGlobal(QPointF(160, 200)), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(w.table, &e);
         };
         wheel(-120);

@@ -1,11 +1,11 @@
 // The platform action sheet, the picture picker, the JPEG encoder and the
 // status-bar message overlay.
-#include "platform/views/ActionSheet.h"
 #include "platform/media/CameraView.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/JpegEncoder.h"
-#include "platform/views/StatusBarOverlay.h"
 #include "platform/screens/Window.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/StatusBarOverlay.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>
@@ -83,9 +83,9 @@ private slots:
     void actionSheetNumbersCancelLast()
     {
         QList<int> pressed;
-        ActionSheet *sheet = ActionSheet::show(QString(), QStringLiteral("取消"),
-                                               {QStringLiteral("拍照"), QStringLiteral("用户相册")},
-                                               [&](int i) { pressed << i; });
+        ActionSheet *sheet =
+            ActionSheet::show(QString(), QStringLiteral("取消"), {QStringLiteral("拍照"), QStringLiteral("用户相册")},
+                              [&](int i) { pressed << i; });
         QCOMPARE(sheet->parentWidget(), window.get());
         QCOMPARE(sheet->buttonTitles(),
                  QStringList({QStringLiteral("拍照"), QStringLiteral("用户相册"), QStringLiteral("取消")}));
@@ -101,8 +101,8 @@ private slots:
         QCOMPARE(pressed, QList<int>({1}));
         QVERIFY(!sheet->isVisible());
 
-        ActionSheet *titled = ActionSheet::show(QStringLiteral("<b>标题</b>"), QStringLiteral("取消"), {},
-                                                [&](int i) { pressed << i; });
+        ActionSheet *titled =
+            ActionSheet::show(QStringLiteral("<b>标题</b>"), QStringLiteral("取消"), {}, [&](int i) { pressed << i; });
         QCOMPARE(titled->findChildren<QLabel *>().value(0)->text(), QStringLiteral("<b>标题</b>"));
         QCOMPARE(titled->findChildren<QLabel *>().value(0)->textFormat(), Qt::PlainText);
         titled->pressButton(7); // no such button
@@ -224,7 +224,10 @@ private slots:
         wide.fill(Qt::blue);
         QByteArray jpeg = jpegRepresentation(wide, 0.9);
         // APP1 Exif with one IFD entry: orientation (0x0112) = 6.
-        const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" "0001" "011200030000000100060000" "00000000");
+        const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008"
+                                                    "0001"
+                                                    "011200030000000100060000"
+                                                    "00000000");
         QByteArray app1 = "Exif" + QByteArray(2, '\0') + tiff;
         const int len = app1.size() + 2;
         app1.prepend(char(len & 0xff)).prepend(char(len >> 8)).prepend("\xFF\xE1");
@@ -305,8 +308,7 @@ private slots:
         QCOMPARE(overlay->progress(), 0.0);
         QTest::mouseClick(overlay, Qt::LeftButton);
         QVERIFY(overlay->detailView());
-        QCOMPARE(overlay->detailView()->text(),
-                 QStringLiteral("图片上传中...\n图片上传成功\nagain\ndone\nnext"));
+        QCOMPARE(overlay->detailView()->text(), QStringLiteral("图片上传中...\n图片上传成功\nagain\ndone\nnext"));
         QTest::mouseClick(overlay, Qt::LeftButton);
         QTRY_VERIFY(!overlay->detailView());
         overlay->setDetailViewMode(StatusBarOverlay::DetailViewMode::Custom);

@@ -1,9 +1,9 @@
 // Picture strip, photo browser and nine-slice image view, with pictures
 // served by the loopback server.
 #define QTEST_QPA_MOUSE_HANDLING
+#include "platform/screens/NavigationController.h"
 #include "platform/views/CustomActionSheet.h"
 #include "platform/views/ImageStripView.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/PhotoBrowser.h"
 #include "platform/views/StretchableImageView.h"
 #include "platform/views/Toast.h"
@@ -334,10 +334,12 @@ private slots:
         view.resize(276, 472);
         view.setImage(QPixmap::fromImage(source), QMargins(10, 10, 10, 10));
         const QImage drawn = view.grab().toImage();
-        const struct { int x, y; QColor colour; } points[] = {
-            {5, 5, Qt::red},      {270, 466, Qt::red}, {9, 462, Qt::red},  {12, 5, Qt::green},
-            {138, 3, Qt::green},  {5, 236, Qt::green}, {271, 236, Qt::green}, {138, 236, Qt::blue},
-            {11, 11, Qt::blue},   {264, 460, Qt::blue},
+        const struct {
+            int x, y;
+            QColor colour;
+        } points[] = {
+            {5, 5, Qt::red},     {270, 466, Qt::red},   {9, 462, Qt::red},    {12, 5, Qt::green}, {138, 3, Qt::green},
+            {5, 236, Qt::green}, {271, 236, Qt::green}, {138, 236, Qt::blue}, {11, 11, Qt::blue}, {264, 460, Qt::blue},
         };
         for (const auto &p : points)
             QVERIFY2(drawn.pixelColor(p.x, p.y) == p.colour, qPrintable(QStringLiteral("(%1, %2)").arg(p.x).arg(p.y)));

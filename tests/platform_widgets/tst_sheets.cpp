@@ -66,8 +66,8 @@ private slots:
         QTest::addColumn<int>("cancelIndex");
         QTest::newRow("all three kinds") << "派工" << QStringList{"催单"} << "取消"
                                          << QStringList{"派工", "催单", "取消"} << 0 << 2;
-        QTest::newRow("no destructive") << "" << QStringList{"甲", "乙"} << "取消"
-                                        << QStringList{"甲", "乙", "取消"} << -1 << 2;
+        QTest::newRow("no destructive") << "" << QStringList{"甲", "乙"} << "取消" << QStringList{"甲", "乙", "取消"}
+                                        << -1 << 2;
         QTest::newRow("no cancel") << "删除" << QStringList{} << "" << QStringList{"删除"} << 0 << -1;
     }
 
@@ -156,15 +156,16 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         PickerEvents events;
-        QPointer<ActionSheetListPicker> picker =
-            ActionSheetListPicker::show("派工", {"甲师傅", "乙师傅", "丙师傅"}, initial, &view, events.done(),
-                                        events.cancel());
+        QPointer<ActionSheetListPicker> picker = ActionSheetListPicker::show(
+            "派工", {"甲师傅", "乙师傅", "丙师傅"}, initial, &view, events.done(), events.cancel());
         QCOMPARE(picker->title(), QString("派工"));
         QCOMPARE(picker->selectedIndex(), selected);
         QCOMPARE(picker->panel()->geometry().bottom(), view.rect().bottom());
         QTest::mouseClick(picker->doneButton(), Qt::LeftButton);
-        QCOMPARE(events.events, QStringList{QStringLiteral("done %1 %2").arg(selected).arg(
-                                    QStringList{"甲师傅", "乙师傅", "丙师傅"}[selected])});
+        QCOMPARE(
+            events.events,
+            QStringList{
+                QStringLiteral("done %1 %2").arg(selected).arg(QStringList{"甲师傅", "乙师傅", "丙师傅"}[selected])});
         QTRY_VERIFY(!picker);
     }
 

@@ -3,11 +3,11 @@
 // the acceptance with its rating, the way back to the detail's opener, the
 // failures, double taps and the retry after half a success.
 
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
 #include "platform/views/ActionSheetListPicker.h"
 #include "platform/views/CustomActionSheet.h"
 #include "platform/views/ImageBarButton.h"
-#include "platform/core/Log.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/Toast.h"
 #include "repair/ReFixAcceptViewController.h"
 #include "repair/RepairDetailViewController.h"
@@ -26,8 +26,8 @@
 #include <QTest>
 
 using namespace platform;
-using testsupport::ScriptedReply;
 using testsupport::currentAlert;
+using testsupport::ScriptedReply;
 using testsupport::tap;
 using testsupport::toastTexts;
 
@@ -42,7 +42,6 @@ const QString kRefixAffirm = QStringLiteral("/repairFormInfo/updateRefixFinishAf
 const QString kAssess = QStringLiteral("/repairFormInfo/updateAssess.action");
 const QString kRead = QStringLiteral("/indexContent/updateRead.action");
 
-
 QByteArray json(const QJsonObject &o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
@@ -53,14 +52,20 @@ QByteArray success(bool ok)
 }
 QByteArray order(const QString &status)
 {
-    return json({{"data", QJsonObject{{"repairFormId", 77}, {"formType", "1"}, {"status", status},
-                                     {"itemPname", "水电"}, {"itemName", "灯管"}, {"pictureCount", "0"}}}});
+    return json({{"data",
+                  QJsonObject{{"repairFormId", 77},
+                              {"formType", "1"},
+                              {"status", status},
+                              {"itemPname", "水电"},
+                              {"itemName", "灯管"},
+                              {"pictureCount", "0"}}}});
 }
 QByteArray typesReply()
 {
-    return json({{"data", QJsonArray{QJsonObject{{"assessTypeCode", "A1"}, {"assessTypeName", "满意"}},
-                                     QJsonObject{{"assessTypeCode", 2}, {"assessTypeName", "一般"}},
-                                     QJsonObject{{"assessTypeCode", "A3"}, {"assessTypeName", "不满意"}}}}});
+    return json({{"data",
+                  QJsonArray{QJsonObject{{"assessTypeCode", "A1"}, {"assessTypeName", "满意"}},
+                             QJsonObject{{"assessTypeCode", 2}, {"assessTypeName", "一般"}},
+                             QJsonObject{{"assessTypeCode", "A3"}, {"assessTypeName", "不满意"}}}}});
 }
 
 enum class From { List, Feed };
@@ -140,7 +145,7 @@ class TestOrderChange : public QObject {
         return chooseFromSheet<ReFixAcceptViewController>(1);
     }
     std::shared_ptr<UpdateAffirmViewController> openAffirm(const QString &status = QStringLiteral("3"),
-                                                          From from = From::List)
+                                                           From from = From::List)
     {
         openDetail(status, from);
         auto affirm = chooseFromSheet<UpdateAffirmViewController>(0);
@@ -456,10 +461,14 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("assessType");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("3 unrated") << "3" << -1 << kAffirm << "" << "确认验收成功";
-        QTest::newRow("6 unrated") << "6" << -1 << kRefixAffirm << "" << "确认验收成功";
-        QTest::newRow("3 rated") << "3" << 1 << kAffirm << "2" << "验收成功";
-        QTest::newRow("6 rated") << "6" << 0 << kRefixAffirm << "A1" << "验收成功";
+        QTest::newRow("3 unrated") << "3" << -1 << kAffirm << ""
+                                   << "确认验收成功";
+        QTest::newRow("6 unrated") << "6" << -1 << kRefixAffirm << ""
+                                   << "确认验收成功";
+        QTest::newRow("3 rated") << "3" << 1 << kAffirm << "2"
+                                 << "验收成功";
+        QTest::newRow("6 rated") << "6" << 0 << kRefixAffirm << "A1"
+                                 << "验收成功";
     }
     void affirmRequests()
     {

@@ -3,17 +3,17 @@
 // dispatch and urging, the read mark of the home feed, and the way back.
 
 #include "net/NetworkModule.h"
+#include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/TabBarController.h"
 #include "platform/views/ActionSheetListPicker.h"
 #include "platform/views/AsyncImageView.h"
 #include "platform/views/CustomActionSheet.h"
-#include "platform/core/Device.h"
 #include "platform/views/ImageStripView.h"
-#include "platform/core/Log.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/PhotoBrowser.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/StretchableImageView.h"
-#include "platform/screens/TabBarController.h"
 #include "platform/views/View.h"
 #include "repair/IndexReadMark.h"
 #include "repair/RepairDetailCard.h"
@@ -34,8 +34,8 @@
 #include <QTest>
 
 using namespace platform;
-using testsupport::ScriptedReply;
 using testsupport::currentAlert;
+using testsupport::ScriptedReply;
 using testsupport::tap;
 using testsupport::toastTexts;
 
@@ -48,7 +48,6 @@ const QString kDispatch = QStringLiteral("/dispatching/dispatchingForm.action");
 const QString kUrge = QStringLiteral("/repairManStatistic/press.action");
 const QString kRead = QStringLiteral("/indexContent/updateRead.action");
 const QString kAllList = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
-
 
 QJsonObject order(const QJsonObject &fields = {})
 {
@@ -256,30 +255,102 @@ private slots:
         QTest::addColumn<QString>("shownGroup");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("action"); // "", "reporter", "work"
-        QTest::newRow("1 not accepted") << "1" << "1" << "1" << false << false << "1" << "" << "";
-        QTest::newRow("2 in progress") << "2" << "2" << "1" << false << false << "2" << "" << "";
-        QTest::newRow("-1 from finished list") << "-1" << "3" << "1" << false << false << "2" << "lable_fx" << "";
-        QTest::newRow("3 dormitory") << "3" << "3" << "1" << false << false << "3" << "lable_ywx" << "reporter";
-        QTest::newRow("6 dormitory") << "6" << "3" << "1" << false << false << "3" << "lable_fxwc" << "reporter";
-        QTest::newRow("3 indoor") << "3" << "3" << "2" << false << false << "3" << "lable_ywx" << "";
-        QTest::newRow("6 outdoor") << "6" << "3" << "3" << false << false << "3" << "lable_fxwc" << "";
-        QTest::newRow("3 from in-progress list keeps it") << "3" << "2" << "1" << false << false << "2"
-                                                          << "lable_ywx" << "reporter";
-        QTest::newRow("8") << "8" << "3" << "1" << false << false << "3" << "lable_yzf" << "";
-        QTest::newRow("unknown 4") << "4" << "2" << "1" << false << false << "3" << "" << "";
-        QTest::newRow("empty status") << "" << "1" << "1" << false << false << "3" << "" << "";
-        QTest::newRow("repairman 2") << "2" << "2" << "1" << true << false << "2" << "" << "work";
-        QTest::newRow("repairman 1") << "1" << "1" << "2" << true << false << "1" << "" << "work";
-        QTest::newRow("repairman 3 finished") << "3" << "3" << "1" << true << false << "3" << "lable_ywx" << "";
-        QTest::newRow("repairman 3 in progress") << "3" << "2" << "1" << true << false << "2" << "lable_ywx"
+        QTest::newRow("1 not accepted") << "1"
+                                        << "1"
+                                        << "1" << false << false << "1"
+                                        << ""
+                                        << "";
+        QTest::newRow("2 in progress") << "2"
+                                       << "2"
+                                       << "1" << false << false << "2"
+                                       << ""
+                                       << "";
+        QTest::newRow("-1 from finished list") << "-1"
+                                               << "3"
+                                               << "1" << false << false << "2"
+                                               << "lable_fx"
+                                               << "";
+        QTest::newRow("3 dormitory") << "3"
+                                     << "3"
+                                     << "1" << false << false << "3"
+                                     << "lable_ywx"
+                                     << "reporter";
+        QTest::newRow("6 dormitory") << "6"
+                                     << "3"
+                                     << "1" << false << false << "3"
+                                     << "lable_fxwc"
+                                     << "reporter";
+        QTest::newRow("3 indoor") << "3"
+                                  << "3"
+                                  << "2" << false << false << "3"
+                                  << "lable_ywx"
+                                  << "";
+        QTest::newRow("6 outdoor") << "6"
+                                   << "3"
+                                   << "3" << false << false << "3"
+                                   << "lable_fxwc"
+                                   << "";
+        QTest::newRow("3 from in-progress list keeps it") << "3"
+                                                          << "2"
+                                                          << "1" << false << false << "2"
+                                                          << "lable_ywx"
+                                                          << "reporter";
+        QTest::newRow("8") << "8"
+                           << "3"
+                           << "1" << false << false << "3"
+                           << "lable_yzf"
+                           << "";
+        QTest::newRow("unknown 4") << "4"
+                                   << "2"
+                                   << "1" << false << false << "3"
+                                   << ""
+                                   << "";
+        QTest::newRow("empty status") << ""
+                                      << "1"
+                                      << "1" << false << false << "3"
+                                      << ""
+                                      << "";
+        QTest::newRow("repairman 2") << "2"
+                                     << "2"
+                                     << "1" << true << false << "2"
+                                     << ""
+                                     << "work";
+        QTest::newRow("repairman 1") << "1"
+                                     << "1"
+                                     << "2" << true << false << "1"
+                                     << ""
+                                     << "work";
+        QTest::newRow("repairman 3 finished") << "3"
+                                              << "3"
+                                              << "1" << true << false << "3"
+                                              << "lable_ywx"
+                                              << "";
+        QTest::newRow("repairman 3 in progress") << "3"
+                                                 << "2"
+                                                 << "1" << true << false << "2"
+                                                 << "lable_ywx"
                                                  << "work";
-        QTest::newRow("repairman finished list, now 2") << "2" << "3" << "1" << true << false << "2" << ""
+        QTest::newRow("repairman finished list, now 2") << "2"
+                                                        << "3"
+                                                        << "1" << true << false << "2"
+                                                        << ""
                                                         << "work";
-        QTest::newRow("feed 6") << "6" << "3" << "1" << false << true << "3" << "lable_fxwc" << "reporter";
-        QTest::newRow("feed 2") << "2" << "2" << "1" << false << true << "2" << "" << "";
+        QTest::newRow("feed 6") << "6"
+                                << "3"
+                                << "1" << false << true << "3"
+                                << "lable_fxwc"
+                                << "reporter";
+        QTest::newRow("feed 2") << "2"
+                                << "2"
+                                << "1" << false << true << "2"
+                                << ""
+                                << "";
         // The feed set no group for the status it knew; the order is now
         // waiting for acceptance, whose group the opener decides.
-        QTest::newRow("feed, no group, now 3") << "3" << "" << "1" << false << true << "3" << "lable_ywx"
+        QTest::newRow("feed, no group, now 3") << "3"
+                                               << ""
+                                               << "1" << false << true << "3"
+                                               << "lable_ywx"
                                                << "reporter";
     }
 
@@ -314,8 +385,8 @@ private slots:
         QVERIFY(actionButton()->isVisible());
         CustomActionSheet *sheet = openSheet();
         QVERIFY(sheet);
-        const QStringList titles = action == "reporter" ? QStringList{"确认验收", "申请返修", "取消"}
-                                                        : QStringList{"派工", "催单", "取消"};
+        const QStringList titles =
+            action == "reporter" ? QStringList{"确认验收", "申请返修", "取消"} : QStringList{"派工", "催单", "取消"};
         for (int i = 0; i < 3; ++i)
             QCOMPARE(sheet->buttonTitleAtIndex(i), titles[i]);
         QCOMPARE(sheet->parentWidget(), nav->view()); // over the navigation bar too
@@ -327,7 +398,8 @@ private slots:
     {
         Open o;
         o.status = "2";
-        open(o, {{"detail", "<b>漏水</b> & 灯"}, {"acceptTime", QJsonValue::Null}, {"repairmanName", QJsonValue::Null}});
+        open(o,
+             {{"detail", "<b>漏水</b> & 灯"}, {"acceptTime", QJsonValue::Null}, {"repairmanName", QJsonValue::Null}});
         QCOMPARE(detail->itemLabel->text(), QString("水电(灯管)"));
         QCOMPARE(detail->roomNameLabel->text(), QString("1号楼1203"));
         QCOMPARE(detail->noLabel->text(), QString("BX2014030101"));
@@ -382,7 +454,8 @@ private slots:
         QFETCH(int, thumbnails);
         const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
         for (int i = 0; i < 5; ++i)
-            server.setReply(QStringLiteral("/pic/%1.png").arg(i), ScriptedReply::text(200, "image/png", pngOf(colours[i])));
+            server.setReply(QStringLiteral("/pic/%1.png").arg(i),
+                            ScriptedReply::text(200, "image/png", pngOf(colours[i])));
         server.setJson(kPictures, ::pictures(server, received));
         open(Open{}, {{"pictureCount", pictureCount}});
         QTRY_VERIFY(detail->imageScrollView->isVisible());
@@ -730,7 +803,8 @@ private slots:
         server.setJson(kDetail, envelope(order({{"status", "3"}, {"pictureCount", "3"}})));
         server.setJson(kPictures, ::pictures(server, 3));
         for (int i = 0; i < 3; ++i)
-            server.setReply(QStringLiteral("/pic/%1.png").arg(i), ScriptedReply::text(200, "image/png", pngOf(Qt::red)));
+            server.setReply(QStringLiteral("/pic/%1.png").arg(i),
+                            ScriptedReply::text(200, "image/png", pngOf(Qt::red)));
         auto main = session.openMain({"applicant_repair_all"});
         TabBarController *tabs = main->mainTabBarController.get();
         auto listScreen = std::dynamic_pointer_cast<StudentRepairViewController>(

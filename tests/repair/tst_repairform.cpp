@@ -2,17 +2,17 @@
 // its lists for each kind, the picking rules, the save and the photo upload.
 
 #include "net/NetworkModule.h"
+#include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/media/ImagePickerController.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/ActionSheetListPicker.h"
-#include "platform/core/Device.h"
-#include "platform/media/ImagePickerController.h"
-#include "platform/core/Log.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/StatusBarOverlay.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "platform/screens/Window.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
@@ -34,10 +34,10 @@
 #include <QTest>
 
 using namespace platform;
-using testsupport::RecordedRequest;
-using testsupport::ScriptedReply;
 using testsupport::currentAlert;
 using testsupport::frameIn;
+using testsupport::RecordedRequest;
+using testsupport::ScriptedReply;
 using testsupport::tap;
 using testsupport::toastTexts;
 using Form = StudentRepairFormNewViewController;
@@ -61,12 +61,19 @@ QByteArray list(const char *idKey, const char *nameKey, const char *prefix, cons
 {
     QJsonArray records;
     for (int id : ids)
-        records.append(QJsonObject{{QLatin1String(idKey), QString::number(id)},
-                                   {QLatin1String(nameKey), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(id)}});
+        records.append(
+            QJsonObject{{QLatin1String(idKey), QString::number(id)},
+                        {QLatin1String(nameKey), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(id)}});
     return QJsonDocument(QJsonObject{{"data", records}}).toJson(QJsonDocument::Compact);
 }
-QByteArray items(const char *prefix, const QList<int> &ids) { return list("itemId", "itemName", prefix, ids); }
-QByteArray places(const char *prefix, const QList<int> &ids) { return list("buildingId", "buildingName", prefix, ids); }
+QByteArray items(const char *prefix, const QList<int> &ids)
+{
+    return list("itemId", "itemName", prefix, ids);
+}
+QByteArray places(const char *prefix, const QList<int> &ids)
+{
+    return list("buildingId", "buildingName", prefix, ids);
+}
 
 QString fieldsOf(const RecordedRequest &r)
 {
@@ -119,8 +126,11 @@ private:
     // landmarks by street.
     void scriptDefaults()
     {
-        keyField = {{kBigItems, "itemType"}, {kSmallItems, "pid"}, {kRooms, "hotelFloorId"},
-                    {kLandmarks, "streetId"}, {kUpload, "formId"}};
+        keyField = {{kBigItems, "itemType"},
+                    {kSmallItems, "pid"},
+                    {kRooms, "hotelFloorId"},
+                    {kLandmarks, "streetId"},
+                    {kUpload, "formId"}};
         replyTo(kBigItems, "1", items("item", {10, 11}));
         replyTo(kBigItems, "2", items("item", {50, 51}));
         replyTo(kBigItems, "3", items("item", {60}));
@@ -208,8 +218,8 @@ private:
         ActionSheetListPicker *picker = currentPicker();
         if (!picker)
             return {};
-        const QString shown = QStringLiteral("%1: %2 @%3").arg(picker->title(), picker->rows().join(','))
-                                  .arg(picker->selectedIndex());
+        const QString shown =
+            QStringLiteral("%1: %2 @%3").arg(picker->title(), picker->rows().join(',')).arg(picker->selectedIndex());
         tap(picker->cancelButton());
         return shown;
     }
@@ -239,8 +249,9 @@ private:
 
     int postsTo(const QString &path) const
     {
-        return int(logLines.filter(QRegularExpression(QStringLiteral(":http://.*%1$").arg(QRegularExpression::escape(path))))
-                       .size());
+        return int(
+            logLines.filter(QRegularExpression(QStringLiteral(":http://.*%1$").arg(QRegularExpression::escape(path))))
+                .size());
     }
 
 private slots:
@@ -254,9 +265,10 @@ private slots:
                 return;
             const QString key = r.path + '#' + (keyField.contains(r.path) ? r.field(keyField[r.path]) : QString());
             QList<ScriptedReply> &queue = script[key];
-            server.setReply(r.path, queue.isEmpty() ? ScriptedReply::json(R"({"data":[]})")
-                                    : queue.size() == 1 ? queue.first()
-                                                        : queue.takeFirst());
+            server.setReply(r.path,
+                            queue.isEmpty()         ? ScriptedReply::json(R"({"data":[]})")
+                                : queue.size() == 1 ? queue.first()
+                                                    : queue.takeFirst());
         });
     }
 
@@ -406,8 +418,10 @@ private slots:
         QTest::addColumn<QString>("lowerPath");
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("lower");
-        QTest::newRow("building") << 0 << kRooms << "hotelFloorId=31" << "room310";
-        QTest::newRow("street") << 2 << kLandmarks << "streetId=41" << "landmark410";
+        QTest::newRow("building") << 0 << kRooms << "hotelFloorId=31"
+                                  << "room310";
+        QTest::newRow("street") << 2 << kLandmarks << "streetId=41"
+                                << "landmark410";
     }
     void pickingPlaces()
     {
@@ -436,11 +450,12 @@ private slots:
         QTest::addColumn<int>("selectIndex");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("fields");
-        QTest::newRow("dormitory")
-            << 1 << "灯坏了" << "userId=1001 markId=1203 itemPId=11 itemId=22 detail=灯坏了 repairType=1";
-        QTest::newRow("indoor, no description")
-            << 0 << "" << "userId=1001 markId=310 itemPId=51 itemId=56 detail= repairType=2";
-        QTest::newRow("outdoor") << 2 << "路灯不亮" << "userId=1001 markId=411 itemPId=60 itemId=65 detail=路灯不亮 repairType=3";
+        QTest::newRow("dormitory") << 1 << "灯坏了"
+                                   << "userId=1001 markId=1203 itemPId=11 itemId=22 detail=灯坏了 repairType=1";
+        QTest::newRow("indoor, no description") << 0 << ""
+                                                << "userId=1001 markId=310 itemPId=51 itemId=56 detail= repairType=2";
+        QTest::newRow("outdoor") << 2 << "路灯不亮"
+                                 << "userId=1001 markId=411 itemPId=60 itemId=65 detail=路灯不亮 repairType=3";
     }
     void submitFields()
     {
@@ -594,9 +609,10 @@ private slots:
         QTest::addColumn<int>("list");
         const int small = int(RepairFormChoices::List::SmallItem);
         const int lower = int(RepairFormChoices::List::LowerPlace);
-        QTest::newRow("no small items") << kSmallItems << "10" << QByteArray(R"({"data":[]})") << "没有可选的报修小项" << small;
-        QTest::newRow("small items failed") << kSmallItems << "10" << QByteArray(R"({"message":"x"})")
-                                            << "获取报修小项失败" << small;
+        QTest::newRow("no small items") << kSmallItems << "10" << QByteArray(R"({"data":[]})") << "没有可选的报修小项"
+                                        << small;
+        QTest::newRow("small items failed")
+            << kSmallItems << "10" << QByteArray(R"({"message":"x"})") << "获取报修小项失败" << small;
         QTest::newRow("no rooms") << kRooms << "30" << QByteArray(R"({"data":[]})") << "没有可选的房间信息" << lower;
     }
     void submitRefused()
@@ -816,9 +832,15 @@ private slots:
         QTest::addColumn<QString>("upper");
         QTest::addColumn<QString>("lower");
         QTest::addColumn<QString>("otherLower");
-        QTest::newRow("indoor") << 0 << "图书馆" << "一楼大厅" << "A201";
-        QTest::newRow("outdoor") << 2 << "学府路" << "南门" << "东区篮球场";
-        QTest::newRow("dormitory") << 1 << "" << "" << "";
+        QTest::newRow("indoor") << 0 << "图书馆"
+                                << "一楼大厅"
+                                << "A201";
+        QTest::newRow("outdoor") << 2 << "学府路"
+                                 << "南门"
+                                 << "东区篮球场";
+        QTest::newRow("dormitory") << 1 << ""
+                                   << ""
+                                   << "";
     }
     void sampleReplies()
     {

@@ -52,8 +52,9 @@ QJsonArray items(int first, int n, const char *prefix = "item")
 {
     QJsonArray list;
     for (int i = 0; i < n; ++i)
-        list.append(QJsonObject{{QStringLiteral("itemId"), first + i},
-                                {QStringLiteral("itemName"), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(first + i)}});
+        list.append(QJsonObject{
+            {QStringLiteral("itemId"), first + i},
+            {QStringLiteral("itemName"), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(first + i)}});
     return list;
 }
 QJsonArray places(int first, int n)
@@ -118,9 +119,12 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("posts");
-        QTest::newRow("dormitory") << "1" << "big itemType=1 hotelRoomId=1203";
-        QTest::newRow("indoor") << "2" << "big itemType=2 hotelRoomId=1203; buildings";
-        QTest::newRow("outdoor") << "3" << "big itemType=3 hotelRoomId=1203; streets";
+        QTest::newRow("dormitory") << "1"
+                                   << "big itemType=1 hotelRoomId=1203";
+        QTest::newRow("indoor") << "2"
+                                << "big itemType=2 hotelRoomId=1203; buildings";
+        QTest::newRow("outdoor") << "3"
+                                 << "big itemType=3 hotelRoomId=1203; streets";
     }
     void loadRequests()
     {
@@ -152,7 +156,8 @@ private slots:
         QTest::newRow("same big item") << "1" << big << 0 << "";
         QTest::newRow("other big item") << "1" << big << 1 << "small pid=11";
         QTest::newRow("same small item") << "1" << small << 0 << "";
-        QTest::newRow("other small item, dormitory") << "1" << small << 1 << "check hotelRoomId=1203 itemPId=10 itemId=21";
+        QTest::newRow("other small item, dormitory")
+            << "1" << small << 1 << "check hotelRoomId=1203 itemPId=10 itemId=21";
         QTest::newRow("other small item, indoor") << "2" << small << 1 << "";
         QTest::newRow("row past the list") << "1" << small << 2 << "";
         QTest::newRow("other building") << "2" << upper << 1 << "rooms hotelFloorId=31";

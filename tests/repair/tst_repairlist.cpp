@@ -1,27 +1,27 @@
 // The repair-order lists driven as a user would: pull, scroll, tap, against
 // the loopback server.
 
+#include "account/PhoneFormViewController.h"
 #include "app/Screens.h"
+#include "net/Edition.h"
 #include "net/NetworkModule.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Device.h"
-#include "platform/views/DropDownDrawer.h"
-#include "net/Edition.h"
-#include "platform/http/HttpClient.h"
 #include "platform/core/Images.h"
+#include "platform/http/HttpClient.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/screens/ViewControllerFactory.h"
+#include "platform/screens/Window.h"
+#include "platform/views/DropDownDrawer.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
-#include "platform/screens/ViewControllerFactory.h"
-#include "platform/screens/Window.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/RepairListRows.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "repair/StudentRepairViewController.h"
-#include "account/PhoneFormViewController.h"
 #include "support/AppSession.h"
 #include "support/ListGestures.h"
 #include "support/TestServer.h"
@@ -40,9 +40,9 @@
 
 using namespace platform;
 using RepairListRows::OrderBox;
-using testsupport::ScriptedReply;
 using testsupport::currentAlert;
 using testsupport::frameIn;
+using testsupport::ScriptedReply;
 using testsupport::tap;
 using testsupport::toastTexts;
 
@@ -224,9 +224,10 @@ private slots:
                     if (samples)
                         return;
                     QList<ScriptedReply> &queue = script[r.path + '#' + r.field("group")];
-                    server.setReply(r.path, queue.isEmpty() ? ScriptedReply::json(R"({"data":[]})")
-                                            : queue.size() == 1 ? queue.first()
-                                                                : queue.takeFirst());
+                    server.setReply(r.path,
+                                    queue.isEmpty()         ? ScriptedReply::json(R"({"data":[]})")
+                                        : queue.size() == 1 ? queue.first()
+                                                            : queue.takeFirst());
                 });
     }
 
@@ -250,13 +251,14 @@ private slots:
         QVERIFY(waitFor(kAll, "1", 1) && waitFor(kAll, "2", 1) && waitFor(kAll, "3", 1));
         for (const QString group : {"1", "2", "3"}) {
             const auto r = request(kAll, group);
-            QCOMPARE(r.formFields(), (QList<QPair<QString, QString>>{{"userId", "1001"},
-                                                                     {"roomId", "1203"},
-                                                                     {"hotelRoomId", "1203"},
-                                                                     {"formType", "0"},
-                                                                     {"group", group},
-                                                                     {"start", "0"},
-                                                                     {"limit", "10"}}));
+            QCOMPARE(r.formFields(),
+                     (QList<QPair<QString, QString>>{{"userId", "1001"},
+                                                     {"roomId", "1203"},
+                                                     {"hotelRoomId", "1203"},
+                                                     {"formType", "0"},
+                                                     {"group", group},
+                                                     {"start", "0"},
+                                                     {"limit", "10"}}));
         }
         auto *overlay = table(1)->parentWidget()->findChild<ProgressOverlay *>();
         QVERIFY(overlay && overlay->isShowing());
@@ -489,13 +491,34 @@ private slots:
         QTest::addColumn<QString>("valueA");
         QTest::addColumn<QString>("captionB");
         QTest::addColumn<QString>("valueB");
-        QTest::newRow("not accepted, all kinds") << 0 << 1 << "报修地点" << "7号楼" << "报修时间" << "S";
-        QTest::newRow("not accepted, dormitory") << 1 << 1 << "<none>" << "<none>" << "报修时间" << "S";
-        QTest::newRow("not accepted, repairman") << -1 << 1 << "报修地点" << "7号楼" << "报修时间" << "S";
-        QTest::newRow("in progress, student") << 0 << 2 << "维修人员" << "" << "受理时间" << "A";
-        QTest::newRow("in progress, repairman") << -1 << 2 << "报修地点" << "7号楼" << "报修时间" << "S";
-        QTest::newRow("finished, student") << 2 << 3 << "维修人员" << "" << "完成时间" << "E";
-        QTest::newRow("finished, repairman") << -1 << 3 << "报修地点" << "7号楼" << "报修时间" << "S";
+        QTest::newRow("not accepted, all kinds") << 0 << 1 << "报修地点"
+                                                 << "7号楼"
+                                                 << "报修时间"
+                                                 << "S";
+        QTest::newRow("not accepted, dormitory") << 1 << 1 << "<none>"
+                                                 << "<none>"
+                                                 << "报修时间"
+                                                 << "S";
+        QTest::newRow("not accepted, repairman") << -1 << 1 << "报修地点"
+                                                 << "7号楼"
+                                                 << "报修时间"
+                                                 << "S";
+        QTest::newRow("in progress, student") << 0 << 2 << "维修人员"
+                                              << ""
+                                              << "受理时间"
+                                              << "A";
+        QTest::newRow("in progress, repairman") << -1 << 2 << "报修地点"
+                                                << "7号楼"
+                                                << "报修时间"
+                                                << "S";
+        QTest::newRow("finished, student") << 2 << 3 << "维修人员"
+                                           << ""
+                                           << "完成时间"
+                                           << "E";
+        QTest::newRow("finished, repairman") << -1 << 3 << "报修地点"
+                                             << "7号楼"
+                                             << "报修时间"
+                                             << "S";
     }
     void boxLines()
     {
@@ -503,9 +526,13 @@ private slots:
         QFETCH(int, group);
         const bool repairman = kind < 0;
         const QString path = repairman ? kRepairman : QList<QString>{kAll, kDormitory, kPublicRoom}[kind];
-        const QByteArray reply = one({{"roomName", "7号楼"}, {"repairmanName", QJsonValue::Null},
-                                      {"startTime", "S"}, {"acceptTime", "A"}, {"endTime", "E"},
-                                      {"feedbackCount", "12"}, {"pictureCount", 2}});
+        const QByteArray reply = one({{"roomName", "7号楼"},
+                                      {"repairmanName", QJsonValue::Null},
+                                      {"startTime", "S"},
+                                      {"acceptTime", "A"},
+                                      {"endTime", "E"},
+                                      {"feedbackCount", "12"},
+                                      {"pictureCount", 2}});
         replyTo(path, QString::number(group), reply);
         open(repairman ? QStringLiteral("2001") : QString());
         if (kind > 0)
@@ -547,7 +574,11 @@ private slots:
         const QString huge = QString("报修 lamp ").repeated(100000);
         const QString path = QList<QString>{kAll, kDormitory}[kind];
         replyTo(path, QString::number(group),
-                one({{"itemName", huge}, {"roomName", huge}, {"repairmanName", huge}, {"startTime", huge}, {"acceptTime", huge}}));
+                one({{"itemName", huge},
+                     {"roomName", huge},
+                     {"repairmanName", huge},
+                     {"startTime", huge},
+                     {"acceptTime", huge}}));
         open();
         if (kind > 0)
             chooseKind(kind);

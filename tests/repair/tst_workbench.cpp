@@ -4,12 +4,12 @@
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/PullToRefreshControl.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
-#include "platform/screens/Window.h"
 #include "repair/StudentRepairViewController.h"
 #include "repair/WorkBenchViewController.h"
 #include "support/AppSession.h"
@@ -27,9 +27,9 @@
 #include <QTest>
 
 using namespace platform;
-using testsupport::ScriptedReply;
 using testsupport::currentAlert;
 using testsupport::frameIn;
+using testsupport::ScriptedReply;
 using testsupport::tap;
 using testsupport::toastTexts;
 
@@ -228,7 +228,8 @@ private slots:
         QTest::newRow("counts as texts") << texts << QStringList{"2014年3月", "30", "3", "8"}
                                          << QStringList{"03-12", "2", "1", "0"} << "";
         QTest::newRow("noAccept missing, today null")
-            << QByteArray(R"({"data":{"monthRepair":{"time":"三月","totalRepair":30,"beRepair":8},"todayRepair":null}})")
+            << QByteArray(
+                   R"({"data":{"monthRepair":{"time":"三月","totalRepair":30,"beRepair":8},"todayRepair":null}})")
             << QStringList{"三月", "30", "0", "8"} << QStringList{"", "0", "0", "0"} << "";
         QTest::newRow("no data") << QByteArray(R"({"success":true})") << QStringList{"", "", "", ""}
                                  << QStringList{"", "", "", ""} << "获取维修信息失败";
@@ -241,8 +242,7 @@ private slots:
         server.setReply(kStatistics, ScriptedReply::json(reply).withDelay(200));
         open();
         QVERIFY(server.waitForRequest(kStatistics));
-        QCOMPARE(server.lastRequest(kStatistics).formFields(),
-                 (QList<QPair<QString, QString>>{{"userId", "1001"}}));
+        QCOMPARE(server.lastRequest(kStatistics).formFields(), (QList<QPair<QString, QString>>{{"userId", "1001"}}));
         QCOMPARE(screen->title(), QString("工作台"));
         QVERIFY(loading(screen->repairView));
         QCOMPARE(screen->repairView->findChild<ProgressOverlay *>()->labelText(), QString("Tavi正在努力加载中"));
@@ -251,9 +251,9 @@ private slots:
         QFETCH(QStringList, month);
         QFETCH(QStringList, today);
         QFETCH(QString, toast);
-        QCOMPARE((QStringList{text("mouthLabel"), text("mouthTotalLabel"), text("mouthNoAccLabel"),
-                              text("mouthBeLabel")}),
-                 month);
+        QCOMPARE(
+            (QStringList{text("mouthLabel"), text("mouthTotalLabel"), text("mouthNoAccLabel"), text("mouthBeLabel")}),
+            month);
         QCOMPARE((QStringList{text("todayLabel"), text("todayTotalLabel"), text("todayDealLabel"),
                               text("todayFinishLabel")}),
                  today);
@@ -305,8 +305,8 @@ private slots:
             testsupport::DeadServer dead;
             open();
             QTRY_VERIFY(currentAlert());
-            QTRY_VERIFY(!loading(screen->repairView) && !loading(screen->manTableView)
-                        && !loading(screen->thingTableView));
+            QTRY_VERIFY(!loading(screen->repairView) && !loading(screen->manTableView) &&
+                        !loading(screen->thingTableView));
         }
         QCOMPARE(currentAlert()->title(), QString("无法连接"));
         QCOMPARE(currentAlert()->message(), QString("您所在地的网络信号微弱，Tavi无法连接到服务（＋﹏＋）"));
@@ -399,8 +399,8 @@ private slots:
         QFETCH(int, outcome);
         server.setReply(kMen, ScriptedReply::json(men(10)));
         server.queueReply(kMen, ScriptedReply::json(men(10, 10)));
-        server.queueReply(kMen, outcome == 2 ? ScriptedReply::json(R"({"message":"x"})")
-                                             : ScriptedReply::json(men(10, 100)));
+        server.queueReply(kMen,
+                          outcome == 2 ? ScriptedReply::json(R"({"message":"x"})") : ScriptedReply::json(men(10, 100)));
         server.queueReply(kMen, ScriptedReply::json(men(1, 20)));
         open();
         showPage(2);
@@ -501,13 +501,10 @@ private slots:
     {
         open();
         QVERIFY(server.waitForRequest(kThings));
-        QCOMPARE(server.lastRequest(kThings).formFields(),
-                 (QList<QPair<QString, QString>>{{"userId", "1001"},
-                                                 {"start", "0"},
-                                                 {"limit", "10"},
-                                                 {"order", "0"},
-                                                 {"dir", "1"},
-                                                 {"condition", ""}}));
+        QCOMPARE(
+            server.lastRequest(kThings).formFields(),
+            (QList<QPair<QString, QString>>{
+                {"userId", "1001"}, {"start", "0"}, {"limit", "10"}, {"order", "0"}, {"dir", "1"}, {"condition", ""}}));
         showPage(1);
         QTRY_VERIFY(!loading(screen->thingTableView));
         QCOMPARE(imageOf(screen->useIconImageView), QString("down_foc"));
@@ -519,12 +516,10 @@ private slots:
             const char *header, *order, *dir, *useArrow, *totalArrow;
             bool stockChosen;
         };
-        const Step steps[] = {{"useHeader", "2", "1", "down_foc", "down", false},
-                              {"useHeader", "2", "2", "up_foc", "down", false},
-                              {"useHeader", "2", "1", "down_foc", "down", false},
-                              {"totalHeader", "1", "1", "down", "down_foc", true},
-                              {"totalHeader", "1", "2", "down", "up_foc", true},
-                              {"useHeader", "2", "1", "down_foc", "down", false}};
+        const Step steps[] = {
+            {"useHeader", "2", "1", "down_foc", "down", false}, {"useHeader", "2", "2", "up_foc", "down", false},
+            {"useHeader", "2", "1", "down_foc", "down", false}, {"totalHeader", "1", "1", "down", "down_foc", true},
+            {"totalHeader", "1", "2", "down", "up_foc", true},  {"useHeader", "2", "1", "down_foc", "down", false}};
         int n = 1;
         for (const Step &step : steps) {
             tap(header(step.header));

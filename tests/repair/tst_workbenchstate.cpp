@@ -48,26 +48,40 @@ private slots:
         const QString year = R"("yearRepair":{"time":"2014","totalRepair":300,"dealRepair":250,"finishCount":240})";
         QTest::newRow("numbers")
             << (R"({"monthRepair":{"time":"2014年3月","totalRepair":30,"noAccept":3,"beRepair":8},)"
-                R"("todayRepair":{"time":"03-12","totalRepair":2,"dealRepair":1,"finishCount":0},)" + week + ','
-                + year + '}')
-            << true << "2014年3月|30,3,8" << "03-12|2,1,0" << "2014|300,250,240";
+                R"("todayRepair":{"time":"03-12","totalRepair":2,"dealRepair":1,"finishCount":0},)" +
+                week + ',' + year + '}')
+            << true << "2014年3月|30,3,8"
+            << "03-12|2,1,0"
+            << "2014|300,250,240";
         QTest::newRow("texts, read as the numbers they start with")
             << (R"({"monthRepair":{"time":"2014年3月","totalRepair":"30","noAccept":"3","beRepair":"8"},)"
-                R"("todayRepair":{"time":"03-12","totalRepair":"2.9","dealRepair":" 1","finishCount":"0"},)"
-                + week + ',' + year + '}')
-            << true << "2014年3月|30,3,8" << "03-12|2,1,0" << "2014|300,250,240";
+                R"("todayRepair":{"time":"03-12","totalRepair":"2.9","dealRepair":" 1","finishCount":"0"},)" +
+                week + ',' + year + '}')
+            << true << "2014年3月|30,3,8"
+            << "03-12|2,1,0"
+            << "2014|300,250,240";
         QTest::newRow("a count missing, null or not a number")
             << QString(R"({"monthRepair":{"time":"三月","totalRepair":30,"beRepair":8},)"
                        R"("todayRepair":{"time":null,"totalRepair":null,"dealRepair":"abc","finishCount":true}})")
-            << true << "三月|30,0,8" << "|0,0,1" << "|0,0,0";
+            << true << "三月|30,0,8"
+            << "|0,0,1"
+            << "|0,0,0";
         QTest::newRow("blocks missing, null or not objects")
             << QString(R"({"monthRepair":null,"todayRepair":[1,2,3],"yearRepair":"2014"})") << true << "|0,0,0"
-            << "|0,0,0" << "|0,0,0";
-        QTest::newRow("a time that is a number") << QString(R"({"yearRepair":{"time":2014}})") << true
-                                                 << "|0,0,0" << "|0,0,0" << "2014|0,0,0";
-        QTest::newRow("data a list") << QString("[]") << false << "" << "" << "";
-        QTest::newRow("data null") << QString("null") << false << "" << "" << "";
-        QTest::newRow("data a text") << QString("\"ok\"") << false << "" << "" << "";
+            << "|0,0,0"
+            << "|0,0,0";
+        QTest::newRow("a time that is a number") << QString(R"({"yearRepair":{"time":2014}})") << true << "|0,0,0"
+                                                 << "|0,0,0"
+                                                 << "2014|0,0,0";
+        QTest::newRow("data a list") << QString("[]") << false << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("data null") << QString("null") << false << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("data a text") << QString("\"ok\"") << false << ""
+                                     << ""
+                                     << "";
     }
     void statistics()
     {
@@ -86,10 +100,7 @@ private slots:
         QVERIFY(!figures->month.time.isNull()); // shown as an empty label, never "(null)"
     }
 
-    void missingData()
-    {
-        QVERIFY(!RepairStatistics::read(QJsonObject().value("data")).has_value());
-    }
+    void missingData() { QVERIFY(!RepairStatistics::read(QJsonObject().value("data")).has_value()); }
 
     // Taps on the headers: U monthly use, S stock. After each tap the fields
     // sent and the header shown.
@@ -101,13 +112,16 @@ private slots:
         QTest::addColumn<QString>("stockArrow");
         QTest::addColumn<bool>("stockChosen");
 
-        QTest::newRow("none") << "" << QStringList{} << "down_foc" << "down" << false;
-        QTest::newRow("use three times") << "UUU" << QStringList{"2/1", "2/2", "2/1"} << "down_foc" << "down"
-                                         << false;
-        QTest::newRow("use twice: upward") << "UU" << QStringList{"2/1", "2/2"} << "up_foc" << "down" << false;
-        QTest::newRow("stock while use is chosen")
-            << "UUS" << QStringList{"2/1", "2/2", "1/1"} << "down" << "down_foc" << true;
-        QTest::newRow("stock twice") << "SS" << QStringList{"1/1", "1/2"} << "down" << "up_foc" << true;
+        QTest::newRow("none") << "" << QStringList{} << "down_foc"
+                              << "down" << false;
+        QTest::newRow("use three times") << "UUU" << QStringList{"2/1", "2/2", "2/1"} << "down_foc"
+                                         << "down" << false;
+        QTest::newRow("use twice: upward") << "UU" << QStringList{"2/1", "2/2"} << "up_foc"
+                                           << "down" << false;
+        QTest::newRow("stock while use is chosen") << "UUS" << QStringList{"2/1", "2/2", "1/1"} << "down"
+                                                   << "down_foc" << true;
+        QTest::newRow("stock twice") << "SS" << QStringList{"1/1", "1/2"} << "down"
+                                     << "up_foc" << true;
         QTest::newRow("back to use goes down") << "SSU" << QStringList{"1/1", "1/2", "2/1"} << "down_foc"
                                                << "down" << false;
     }

@@ -7,23 +7,23 @@
 
 #include "app/MainViewController.h"
 #include "app/Screens.h"
-#include "platform/views/ActionSheetListPicker.h"
+#include "net/Edition.h"
 #include "platform/core/Application.h"
 #include "platform/core/CredentialStore.h"
-#include "platform/views/CustomActionSheet.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Device.h"
-#include "platform/views/DropDownDrawer.h"
-#include "net/Edition.h"
-#include "platform/http/HttpClient.h"
 #include "platform/core/Images.h"
+#include "platform/http/HttpClient.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/ProgressOverlay.h"
-#include "platform/views/ScrollView.h"
-#include "platform/views/SegmentedControl.h"
 #include "platform/screens/TabBarController.h"
 #include "platform/screens/ViewControllerFactory.h"
 #include "platform/screens/Window.h"
+#include "platform/views/ActionSheetListPicker.h"
+#include "platform/views/CustomActionSheet.h"
+#include "platform/views/DropDownDrawer.h"
+#include "platform/views/ProgressOverlay.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/SegmentedControl.h"
 #include "support/TestServer.h"
 #include "ui/AppDelegate.h"
 #include "ui/Opener.h"
@@ -156,9 +156,8 @@ public:
         platform::HttpClient &client = platform::HttpClient::instance();
         platform::CredentialStore &credentials = platform::CredentialStore::standard();
         auto busy = [&] {
-            return credentials.pendingWrites() > 0
-                   || (transfers && (client.runningCount() > 0 || client.waitingCount() > 0
-                                     || client.unreportedCount() > 0));
+            return credentials.pendingWrites() > 0 ||
+                (transfers && (client.runningCount() > 0 || client.waitingCount() > 0 || client.unreportedCount() > 0));
         };
         while (busy() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -15,7 +15,8 @@ public:
     class Recorder : public platform::AudioRecorder {
     public:
         Recorder(const QUrl &url, const QAudioFormat &format, FakeAudio &audio)
-            : AudioRecorder(url, format), audio_(audio) {}
+            : AudioRecorder(url, format), audio_(audio)
+        {}
 
     protected:
         bool startCapture() override { return audio_.hasInput; }
@@ -51,8 +52,8 @@ public:
 
     bool hasInput = true;
     bool hasOutput = true;
-    QByteArray input;          // 16-bit mono PCM that each recording holds
-    QList<QByteArray> played;  // the PCM of every note that started
+    QByteArray input;         // 16-bit mono PCM that each recording holds
+    QList<QByteArray> played; // the PCM of every note that started
     QPointer<Recorder> recorder;
     QPointer<Player> player;
 

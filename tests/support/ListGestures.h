@@ -38,8 +38,7 @@ inline void scrollToTop(platform::ScrollView *list, QWidget *window)
 {
     const QRect f = frameIn(list, window);
     for (int i = 0; i < 60 && list->contentOffset().y() > list->minimumOffset().y(); ++i) {
-        const int length =
-            int(qMin<qreal>(list->contentOffset().y() - list->minimumOffset().y(), f.height() - 40));
+        const int length = int(qMin<qreal>(list->contentOffset().y() - list->minimumOffset().y(), f.height() - 40));
         drag(window, QPoint(f.center().x(), f.top() + 20), QPoint(f.center().x(), f.top() + 20 + qMax(length, 12)));
     }
 }

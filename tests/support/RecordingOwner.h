@@ -14,8 +14,8 @@ namespace testsupport {
 
 class RecordingOwner : public net::NetworkModuleDelegate {
 public:
-    QStringList events;                     // "begin:TAG", "end:TAG", "error:TAG", in order
-    QStringList texts;                      // reply texts and error texts, in order
+    QStringList events; // "begin:TAG", "end:TAG", "error:TAG", in order
+    QStringList texts;  // reply texts and error texts, in order
     std::function<void(const QString &)> onEnd;
 
     void beginPost(net::Tag tag) override { events << QStringLiteral("begin:%1").arg(net::toInt(tag)); }

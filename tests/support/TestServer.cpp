@@ -450,7 +450,8 @@ void TestServer::sendPieces(QTcpSocket *socket, QList<QByteArray> pieces, int in
         return;
     }
     socket->flush();
-    QTimer::singleShot(intervalMs, socket, [this, socket, pieces, intervalMs] { sendPieces(socket, pieces, intervalMs); });
+    QTimer::singleShot(intervalMs, socket,
+                       [this, socket, pieces, intervalMs] { sendPieces(socket, pieces, intervalMs); });
 }
 
 QByteArray TestServer::gzip(const QByteArray &data)

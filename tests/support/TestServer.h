@@ -17,8 +17,8 @@ namespace testsupport {
 // One request as the server received it.
 struct RecordedRequest {
     QByteArray method;
-    QString path;   // the path after "/RepairServer" (the whole path otherwise)
-    QString query;  // without the "?"
+    QString path;                         // the path after "/RepairServer" (the whole path otherwise)
+    QString query;                        // without the "?"
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
@@ -39,13 +39,13 @@ struct ScriptedReply {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int delayMs = 0;     // wait before answering
-    bool silent = false; // accept, read, and never answer
-    bool gzip = false;   // send the body gzip-compressed with "Content-Encoding: gzip"
-    int trickleMs = 0;   // send the body in four pieces this far apart
-    int byteIntervalMs = 0; // send the whole answer one byte at a time, this far apart
+    int delayMs = 0;                // wait before answering
+    bool silent = false;            // accept, read, and never answer
+    bool gzip = false;              // send the body gzip-compressed with "Content-Encoding: gzip"
+    int trickleMs = 0;              // send the body in four pieces this far apart
+    int byteIntervalMs = 0;         // send the whole answer one byte at a time, this far apart
     bool closeAfterRequest = false; // read the request, then close without answering
-    bool precompressed = false; // the body is gzip already: send it with "Content-Encoding: gzip" as is
+    bool precompressed = false;     // the body is gzip already: send it with "Content-Encoding: gzip" as is
 
     static ScriptedReply text(int status, const QByteArray &contentType, const QByteArray &body);
     static ScriptedReply json(const QByteArray &body, int status = 200);
@@ -60,10 +60,26 @@ struct ScriptedReply {
     static ScriptedReply redirectTo(int status, const class TestServer &server, const QString &path);
     ScriptedReply &withHeader(const QByteArray &name, const QByteArray &value);
     ScriptedReply &withCookie(const QByteArray &setCookie) { return withHeader("Set-Cookie", setCookie); }
-    ScriptedReply &withDelay(int ms) { delayMs = ms; return *this; }
-    ScriptedReply &compressed() { gzip = true; return *this; }
-    ScriptedReply &trickled(int ms) { trickleMs = ms; return *this; }
-    ScriptedReply &byteByByte(int ms) { byteIntervalMs = ms; return *this; }
+    ScriptedReply &withDelay(int ms)
+    {
+        delayMs = ms;
+        return *this;
+    }
+    ScriptedReply &compressed()
+    {
+        gzip = true;
+        return *this;
+    }
+    ScriptedReply &trickled(int ms)
+    {
+        trickleMs = ms;
+        return *this;
+    }
+    ScriptedReply &byteByByte(int ms)
+    {
+        byteIntervalMs = ms;
+        return *this;
+    }
 };
 
 // A loopback HTTP/1.1 server for the tests and the sample run. Paths given

@@ -12,8 +12,7 @@ namespace testsupport {
 
 // A sine of the given amplitude (0 to 1 of full scale) as 16-bit mono
 // little-endian PCM, continuing from sample `first`.
-inline QByteArray tonePcm(double frequency, double amplitude, int rate, qint64 samples,
-                          qint64 first = 0)
+inline QByteArray tonePcm(double frequency, double amplitude, int rate, qint64 samples, qint64 first = 0)
 {
     QByteArray pcm(samples * 2, Qt::Uninitialized);
     for (qint64 i = 0; i < samples; ++i) {

@@ -2,8 +2,8 @@
 
 // Helpers for screen tests: find what the user sees and act as a user would.
 
-#include "platform/views/AlertView.h"
 #include "net/Edition.h"
+#include "platform/views/AlertView.h"
 #include "platform/views/Toast.h"
 
 #include <QApplication>

@@ -23,11 +23,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "sample_server: cannot listen on port %s\n", qPrintable(parser.value("port")));
         return 1;
     }
-    QObject::connect(&server, &testsupport::TestServer::requestReceived,
-                     [](const testsupport::RecordedRequest &r) {
-                         std::printf("%s %s\n", r.method.constData(), qPrintable(r.path));
-                         std::fflush(stdout);
-                     });
+    QObject::connect(&server, &testsupport::TestServer::requestReceived, [](const testsupport::RecordedRequest &r) {
+        std::printf("%s %s\n", r.method.constData(), qPrintable(r.path));
+        std::fflush(stdout);
+    });
     std::printf("sample_server listening on %s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);
     return app.exec();

@@ -94,8 +94,9 @@ private slots:
         // The log lists the module count, the keys, then the table sizes.
         const int first = logLines.indexOf(QStringLiteral("5"));
         QVERIFY(first >= 0);
-        QCOMPARE(logLines.mid(first, 10), (QStringList{"5", "index_message", "applicant_repair_all", "notice",
-                                                       "complain", "person_info", "2", "2", "4", "4"}));
+        QCOMPARE(logLines.mid(first, 10),
+                 (QStringList{"5", "index_message", "applicant_repair_all", "notice", "complain", "person_info", "2",
+                              "2", "4", "4"}));
     }
 
     void moduleListMakesTabs_data()
@@ -110,20 +111,19 @@ private slots:
             << QStringList{"notice", "no_such_module", "complain", "person_info"}
             << QStringList{"notice", "complain", "person_info", "more"} << QStringList{} << 80;
         QTest::newRow("empty list") << QStringList{} << QStringList{"more"} << QStringList{} << 320;
-        QTest::newRow("three modules, no overflow") << QStringList{"workbench", "notice", "share"}
-                                                    << QStringList{"workbench", "notice", "share", "more"}
-                                                    << QStringList{} << 80;
+        QTest::newRow("three modules, no overflow")
+            << QStringList{"workbench", "notice", "share"} << QStringList{"workbench", "notice", "share", "more"}
+            << QStringList{} << 80;
         QTest::newRow("all eight less more")
-            << QStringList{"share", "workbench", "index_message", "notice", "complain", "person_info",
-                           "applicant_repair_all"}
+            << QStringList{"share",    "workbench",   "index_message",       "notice",
+                           "complain", "person_info", "applicant_repair_all"}
             << QStringList{"share", "workbench", "index_message", "more"}
             << QStringList{"notice", "complain", "person_info", "applicant_repair_all"} << 80;
         // "more" is always the last tab: skipped. A repeated key would put
         // one screen in two stacks: it makes no second tab but keeps its
         // place; in the more menu it is listed again.
-        QTest::newRow("more skipped, repeated tab")
-            << QStringList{"more", "notice", "notice", "share"} << QStringList{"notice", "share", "more"}
-            << QStringList{} << 107;
+        QTest::newRow("more skipped, repeated tab") << QStringList{"more", "notice", "notice", "share"}
+                                                    << QStringList{"notice", "share", "more"} << QStringList{} << 107;
         QTest::newRow("repeated tab keeps its place")
             << QStringList{"notice", "notice", "complain", "person_info"} << QStringList{"notice", "complain", "more"}
             << QStringList{"person_info"} << 107;

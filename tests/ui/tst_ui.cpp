@@ -5,8 +5,8 @@
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/SegmentedControlContainerView.h"
 #include "platform/screens/Window.h"
+#include "platform/views/SegmentedControlContainerView.h"
 #include "support/Ui.h"
 #include "ui/ACBaseViewController.h"
 #include "ui/NavigationBarBackground.h"
@@ -42,25 +42,42 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("skin");
         QTest::addColumn<QColor>("colour"); // invalid: no colour
-        QTest::newRow("notice title, new") << "NoticeViewControllerTitle" << "new" << QColor(38, 31, 12);
-        QTest::newRow("notice title, stand") << "NoticeViewControllerTitle" << "stand" << QColor(227, 92, 49);
-        QTest::newRow("project title, new") << "WorkBenchViewControllerProjectTitle" << "new" << QColor(61, 76, 92);
-        QTest::newRow("project title, stand") << "WorkBenchViewControllerProjectTitle" << "stand"
-                                              << QColor(61, 76, 92);
-        QTest::newRow("project, new") << "WorkBenchViewControllerProject" << "new" << QColor(99, 99, 99);
-        QTest::newRow("project, stand") << "WorkBenchViewControllerProject" << "stand" << QColor(99, 99, 99);
-        QTest::newRow("first row") << "StudentRepairViewControllerTitle" << "stand" << QColor(61, 76, 92);
-        QTest::newRow("last row") << "WorkBenchViewControllerThingProject" << "new" << QColor(186, 142, 60);
-        QTest::newRow("more content") << "MoreApplicationViewControllerContent" << "new" << QColor(186, 142, 20);
-        QTest::newRow("notice detail sub") << "NoticeDetailViewControllerSub" << "stand" << QColor(216, 216, 216);
-        QTest::newRow("white date") << "WorkBenchViewControllerDate" << "new" << QColor(255, 255, 255);
-        QTest::newRow("letter case of name") << "noticeViewControllerTitle" << "new" << QColor();
-        QTest::newRow("role word missing") << "NoticeViewController" << "new" << QColor();
-        QTest::newRow("trailing blank") << "NoticeViewControllerTitle " << "new" << QColor();
-        QTest::newRow("letter case of skin") << "NoticeViewControllerTitle" << "New" << QColor();
-        QTest::newRow("empty skin") << "NoticeViewControllerTitle" << "" << QColor();
-        QTest::newRow("other skin") << "NoticeViewControllerTitle" << "dark" << QColor();
-        QTest::newRow("empty name") << "" << "new" << QColor();
+        QTest::newRow("notice title, new") << "NoticeViewControllerTitle"
+                                           << "new" << QColor(38, 31, 12);
+        QTest::newRow("notice title, stand") << "NoticeViewControllerTitle"
+                                             << "stand" << QColor(227, 92, 49);
+        QTest::newRow("project title, new") << "WorkBenchViewControllerProjectTitle"
+                                            << "new" << QColor(61, 76, 92);
+        QTest::newRow("project title, stand") << "WorkBenchViewControllerProjectTitle"
+                                              << "stand" << QColor(61, 76, 92);
+        QTest::newRow("project, new") << "WorkBenchViewControllerProject"
+                                      << "new" << QColor(99, 99, 99);
+        QTest::newRow("project, stand") << "WorkBenchViewControllerProject"
+                                        << "stand" << QColor(99, 99, 99);
+        QTest::newRow("first row") << "StudentRepairViewControllerTitle"
+                                   << "stand" << QColor(61, 76, 92);
+        QTest::newRow("last row") << "WorkBenchViewControllerThingProject"
+                                  << "new" << QColor(186, 142, 60);
+        QTest::newRow("more content") << "MoreApplicationViewControllerContent"
+                                      << "new" << QColor(186, 142, 20);
+        QTest::newRow("notice detail sub") << "NoticeDetailViewControllerSub"
+                                           << "stand" << QColor(216, 216, 216);
+        QTest::newRow("white date") << "WorkBenchViewControllerDate"
+                                    << "new" << QColor(255, 255, 255);
+        QTest::newRow("letter case of name") << "noticeViewControllerTitle"
+                                             << "new" << QColor();
+        QTest::newRow("role word missing") << "NoticeViewController"
+                                           << "new" << QColor();
+        QTest::newRow("trailing blank") << "NoticeViewControllerTitle "
+                                        << "new" << QColor();
+        QTest::newRow("letter case of skin") << "NoticeViewControllerTitle"
+                                             << "New" << QColor();
+        QTest::newRow("empty skin") << "NoticeViewControllerTitle"
+                                    << "" << QColor();
+        QTest::newRow("other skin") << "NoticeViewControllerTitle"
+                                    << "dark" << QColor();
+        QTest::newRow("empty name") << ""
+                                    << "new" << QColor();
     }
     void skinColours()
     {

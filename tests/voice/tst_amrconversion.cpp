@@ -20,7 +20,10 @@ const QByteArray kMagic("#!AMR\n");
 // Collects log lines while alive.
 struct LogCapture {
     QStringList lines;
-    LogCapture() { platform::setLogSink([this](const QString &l) { lines << l; }); }
+    LogCapture()
+    {
+        platform::setLogSink([this](const QString &l) { lines << l; });
+    }
     ~LogCapture() { platform::setLogSink({}); }
 };
 
@@ -31,9 +34,9 @@ QByteArray tonePcm(int samples)
     for (int i = 0; i < samples; ++i) {
         const double t = i / 8000.0;
         const double swell = 0.6 + 0.4 * std::sin(2 * M_PI * 2 * t);
-        const double v = swell * (5000 * std::sin(2 * M_PI * 300 * t)
-                                  + 3000 * std::sin(2 * M_PI * 740 * t)
-                                  + 1500 * std::sin(2 * M_PI * 1250 * t));
+        const double v = swell *
+            (5000 * std::sin(2 * M_PI * 300 * t) + 3000 * std::sin(2 * M_PI * 740 * t) +
+             1500 * std::sin(2 * M_PI * 1250 * t));
         qToLittleEndian<qint16>(qint16(std::lround(v)), pcm.data() + 2 * i);
     }
     return pcm;
@@ -76,15 +79,14 @@ const QByteArray kFreeBody(20, '\0');
 // A recorder-shaped CAF: file header, "desc", "free", "data" (edit count, audio).
 QByteArray cafFile(const QByteArray &audio)
 {
-    return QByteArray("caff\x00\x01\x00\x00", 8) + cafChunk("desc", kDescBody)
-        + cafChunk("free", kFreeBody) + cafChunk("data", QByteArray(4, '\0') + audio);
+    return QByteArray("caff\x00\x01\x00\x00", 8) + cafChunk("desc", kDescBody) + cafChunk("free", kFreeBody) +
+        cafChunk("data", QByteArray(4, '\0') + audio);
 }
 constexpr int kCafAudioOffset = 8 + 12 + 32 + 12 + 20 + 12 + 4;
 
 // A 3GP file: an "ftyp" box of the given size (its body filler), then a box
 // at the position the reader computes, holding payload.
-QByteArray threeGp(quint32 ftypSize, qsizetype boxAt, const QByteArray &payload,
-                   quint32 boxSize)
+QByteArray threeGp(quint32 ftypSize, qsizetype boxAt, const QByteArray &payload, quint32 boxSize)
 {
     QByteArray file = be32(ftypSize) + "ftyp";
     file += QByteArray(boxAt - file.size(), 'f');
@@ -121,10 +123,21 @@ QByteArray expectedWavHeader(quint32 n)
         for (int i = 0; i < bytes; ++i)
             h.append(char((v >> (8 * i)) & 0xff));
     };
-    h += "RIFF"; le(n * 320 + 40, 4); h += "WAVE";
-    h += "fmt "; le(20, 4);
-    le(1, 2); le(1, 2); le(8000, 4); le(16000, 4); le(2, 2); le(16, 2); le(0, 2); le(0, 2);
-    h += "data"; le(n * 320, 4);
+    h += "RIFF";
+    le(n * 320 + 40, 4);
+    h += "WAVE";
+    h += "fmt ";
+    le(20, 4);
+    le(1, 2);
+    le(1, 2);
+    le(8000, 4);
+    le(16000, 4);
+    le(2, 2);
+    le(16, 2);
+    le(0, 2);
+    le(0, 2);
+    h += "data";
+    le(n * 320, 4);
     return h;
 }
 
@@ -183,17 +196,53 @@ void TestAmrConversion::wavHeaderBytes_data()
     QTest::addColumn<quint32>("frames");
     QTest::addColumn<QByteArray>("hex");
     QTest::newRow("0 frames") << 0u
-        << QByteArray("52494646" "28000000" "57415645" "666d7420" "14000000"
-                      "0100" "0100" "401f0000" "803e0000" "0200" "1000" "0000" "0000"
-                      "64617461" "00000000");
+                              << QByteArray("52494646"
+                                            "28000000"
+                                            "57415645"
+                                            "666d7420"
+                                            "14000000"
+                                            "0100"
+                                            "0100"
+                                            "401f0000"
+                                            "803e0000"
+                                            "0200"
+                                            "1000"
+                                            "0000"
+                                            "0000"
+                                            "64617461"
+                                            "00000000");
     QTest::newRow("1 frame") << 1u
-        << QByteArray("52494646" "68010000" "57415645" "666d7420" "14000000"
-                      "0100" "0100" "401f0000" "803e0000" "0200" "1000" "0000" "0000"
-                      "64617461" "40010000");
+                             << QByteArray("52494646"
+                                           "68010000"
+                                           "57415645"
+                                           "666d7420"
+                                           "14000000"
+                                           "0100"
+                                           "0100"
+                                           "401f0000"
+                                           "803e0000"
+                                           "0200"
+                                           "1000"
+                                           "0000"
+                                           "0000"
+                                           "64617461"
+                                           "40010000");
     QTest::newRow("50 frames") << 50u
-        << QByteArray("52494646" "a83e0000" "57415645" "666d7420" "14000000"
-                      "0100" "0100" "401f0000" "803e0000" "0200" "1000" "0000" "0000"
-                      "64617461" "803e0000");
+                               << QByteArray("52494646"
+                                             "a83e0000"
+                                             "57415645"
+                                             "666d7420"
+                                             "14000000"
+                                             "0100"
+                                             "0100"
+                                             "401f0000"
+                                             "803e0000"
+                                             "0200"
+                                             "1000"
+                                             "0000"
+                                             "0000"
+                                             "64617461"
+                                             "803e0000");
 }
 
 void TestAmrConversion::wavHeaderBytes()
@@ -236,8 +285,7 @@ void TestAmrConversion::frameTable()
     QCOMPARE(readFirstAmrFrame(amr, 6, frame, frameSize, seen), size);
     QCOMPARE(frameSize, size);
     QCOMPARE(seen, header);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(frame.data()), size),
-             amr.mid(6));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(frame.data()), size), amr.mid(6));
 
     // One byte short: no frame, but the mode's size is still reported.
     QCOMPARE(readFirstAmrFrame(amr.chopped(1), 6, frame, frameSize, seen), 0);
@@ -284,24 +332,16 @@ void TestAmrConversion::cafChunkRules_data()
     QTest::newRow("header only") << head << 0;
     QTest::newRow("caff, 4 bytes") << QByteArray("caff") << 0;
     QTest::newRow("empty") << QByteArray() << 0;
-    QTest::newRow("desc size 0")
-        << head + cafChunk("desc", {}, 0) + free + data << 0;
-    QTest::newRow("data size 0")
-        << head + desc + free + cafChunk("data", QByteArray(4, '\0') + audio, 0) << 0;
+    QTest::newRow("desc size 0") << head + cafChunk("desc", {}, 0) + free + data << 0;
+    QTest::newRow("data size 0") << head + desc + free + cafChunk("data", QByteArray(4, '\0') + audio, 0) << 0;
     QTest::newRow("only the low 32 bits of a size count")
-        << head + cafChunk("desc", kDescBody, 0x700000000ull + 32) + free + data
-        << kCafAudioOffset;
-    QTest::newRow("low 32 bits zero")
-        << head + cafChunk("desc", kDescBody, 0x100000000ull) + free + data << 0;
-    QTest::newRow("desc size past the end")
-        << head + cafChunk("desc", kDescBody, 0xFFFFFFFFull) + free + data << 0;
-    QTest::newRow("free size past the end")
-        << head + desc + cafChunk("free", kFreeBody, 0xFFFFFFF0ull) + data << 0;
-    QTest::newRow("data header cut off") << (head + desc + free + data).left(8 + 44 + 32 + 11)
-                                         << 0;
+        << head + cafChunk("desc", kDescBody, 0x700000000ull + 32) + free + data << kCafAudioOffset;
+    QTest::newRow("low 32 bits zero") << head + cafChunk("desc", kDescBody, 0x100000000ull) + free + data << 0;
+    QTest::newRow("desc size past the end") << head + cafChunk("desc", kDescBody, 0xFFFFFFFFull) + free + data << 0;
+    QTest::newRow("free size past the end") << head + desc + cafChunk("free", kFreeBody, 0xFFFFFFF0ull) + data << 0;
+    QTest::newRow("data header cut off") << (head + desc + free + data).left(8 + 44 + 32 + 11) << 0;
     QTest::newRow("data size beyond the file still counts as audio to the end")
-        << head + desc + free + cafChunk("data", QByteArray(4, '\0') + audio, 99999)
-        << kCafAudioOffset;
+        << head + desc + free + cafChunk("data", QByteArray(4, '\0') + audio, 99999) << kCafAudioOffset;
 }
 
 void TestAmrConversion::cafChunkRules()
@@ -341,23 +381,24 @@ void TestAmrConversion::pcmSampleRules_data()
 {
     QTest::addColumn<int>("channels");
     QTest::addColumn<int>("bits");
-    QTest::addColumn<QByteArray>("pattern"); // repeated to fill the frame
+    QTest::addColumn<QByteArray>("pattern");    // repeated to fill the frame
     QTest::addColumn<QVector<int>>("expected"); // samples for one pattern
     QTest::addColumn<int>("frameBytes");
 
     QTest::newRow("8-bit mono, unsigned, no bias removed")
-        << 1 << 8 << QByteArray("\x00\x01\x80\xff", 4) << QVector<int>{0, 128, 16384, 32640}
-        << 160;
+        << 1 << 8 << QByteArray("\x00\x01\x80\xff", 4) << QVector<int>{0, 128, 16384, 32640} << 160;
     QTest::newRow("8-bit stereo, second channel ignored")
         << 2 << 8 << QByteArray("\x80\x00\xff\x7f", 4) << QVector<int>{16384, 32640} << 320;
-    QTest::newRow("16-bit mono as is")
-        << 1 << 16 << QByteArray("\xff\x7f\x00\x80\xfe\xff\x05\x00", 8)
-        << QVector<int>{32767, -32768, -2, 5} << 320;
+    QTest::newRow("16-bit mono as is") << 1 << 16 << QByteArray("\xff\x7f\x00\x80\xfe\xff\x05\x00", 8)
+                                       << QVector<int>{32767, -32768, -2, 5} << 320;
     // (-3 + 0) >> 1 = -2 rounds towards minus infinity; the sums need full width.
-    QTest::newRow("16-bit stereo averaged")
-        << 2 << 16
-        << QByteArray("\xfd\xff\x00\x00" "\x03\x00\x00\x00" "\xff\x7f\xff\x7f" "\x00\x80\x00\x80", 16)
-        << QVector<int>{-2, 1, 32767, -32768} << 640;
+    QTest::newRow("16-bit stereo averaged") << 2 << 16
+                                            << QByteArray("\xfd\xff\x00\x00"
+                                                          "\x03\x00\x00\x00"
+                                                          "\xff\x7f\xff\x7f"
+                                                          "\x00\x80\x00\x80",
+                                                          16)
+                                            << QVector<int>{-2, 1, 32767, -32768} << 640;
 }
 
 void TestAmrConversion::pcmSampleRules()
@@ -381,8 +422,7 @@ void TestAmrConversion::pcmSampleRules()
     // leaves its last 160 bytes.
     const int framesIn3 = 3 * 320 / frameBytes;
     const int encoded = bits == 8 && channels == 1 ? framesIn3 - 1 : framesIn3;
-    QCOMPARE(amrDataFromPcm(pattern.repeated(3 * 320 / pattern.size()), channels, bits).size(),
-             6 + encoded * 32);
+    QCOMPARE(amrDataFromPcm(pattern.repeated(3 * 320 / pattern.size()), channels, bits).size(), 6 + encoded * 32);
 }
 
 void TestAmrConversion::decodesOtherEncoders_data()
@@ -460,39 +500,29 @@ void TestAmrConversion::threeGpUnwrap_data()
     QTest::addColumn<QByteArray>("expected"); // empty: returned unchanged
 
     const QByteArray payload = amrDataFromPcm(tonePcm(480), 1, 16).mid(6); // 96 bytes
-    QTest::newRow("ftyp 28: box at 28")
-        << threeGp(28, 28, payload, 8 + 96) << kMagic + payload;
-    QTest::newRow("ftyp 31: box at 28")
-        << threeGp(31, 28, payload, 8 + 96) << kMagic + payload;
-    QTest::newRow("ftyp 18: box at 16")
-        << threeGp(18, 16, payload, 8 + 96) << kMagic + payload;
-    QTest::newRow("ftyp 0: box at 16")
-        << threeGp(0, 16, payload, 8 + 96) << kMagic + payload;
+    QTest::newRow("ftyp 28: box at 28") << threeGp(28, 28, payload, 8 + 96) << kMagic + payload;
+    QTest::newRow("ftyp 31: box at 28") << threeGp(31, 28, payload, 8 + 96) << kMagic + payload;
+    QTest::newRow("ftyp 18: box at 16") << threeGp(18, 16, payload, 8 + 96) << kMagic + payload;
+    QTest::newRow("ftyp 0: box at 16") << threeGp(0, 16, payload, 8 + 96) << kMagic + payload;
     QTest::newRow("box shorter than the file: only its payload")
         << threeGp(28, 28, payload, 8 + 64) << kMagic + payload.left(64);
-    QTest::newRow("box of 8: no payload")
-        << threeGp(28, 28, payload, 8) << kMagic;
-    QTest::newRow("box past the end: what is there")
-        << threeGp(28, 28, payload, 0xFFFFFFFF) << kMagic + payload;
+    QTest::newRow("box of 8: no payload") << threeGp(28, 28, payload, 8) << kMagic;
+    QTest::newRow("box past the end: what is there") << threeGp(28, 28, payload, 0xFFFFFFFF) << kMagic + payload;
     QTest::newRow("box size below 8") << threeGp(28, 28, payload, 7) << QByteArray();
     QTest::newRow("box size 0") << threeGp(28, 28, payload, 0) << QByteArray();
-    QTest::newRow("box header past the end")
-        << threeGp(0xFFFFFFF0, 28, payload, 8 + 96) << QByteArray();
-    QTest::newRow("box header cut off")
-        << threeGp(44, 44, {}, 8).left(50) << QByteArray();
+    QTest::newRow("box header past the end") << threeGp(0xFFFFFFF0, 28, payload, 8 + 96) << QByteArray();
+    QTest::newRow("box header cut off") << threeGp(44, 44, {}, 8).left(50) << QByteArray();
     // Other writers put boxes before the audio: the walk finds "mdat".
     const QByteArray ftyp = box("ftyp", "3gp4" + QByteArray(12, 'f'));
-    QTest::newRow("free before mdat")
-        << ftyp + box("free", QByteArray(8, 'x')) + box("mdat", payload) << kMagic + payload;
-    QTest::newRow("skip and empty free before mdat")
-        << box("ftyp", "3gp4" + QByteArray(10, 'f')) + box("skip", QByteArray(5, 'x')) + box("free", {})
-            + box("mdat", payload)
-        << kMagic + payload;
+    QTest::newRow("free before mdat") << ftyp + box("free", QByteArray(8, 'x')) + box("mdat", payload)
+                                      << kMagic + payload;
+    QTest::newRow("skip and empty free before mdat") << box("ftyp", "3gp4" + QByteArray(10, 'f')) +
+            box("skip", QByteArray(5, 'x')) + box("free", {}) +
+            box("mdat", payload) << kMagic + payload;
     QTest::newRow("no mdat: the box after ftyp")
         << ftyp + box("free", payload) + box("moov", QByteArray(8, 'm')) << kMagic + payload;
     QTest::newRow("walk stops at a broken size: the box after ftyp")
-        << ftyp + box("free", payload) + be32(4) + "skip" + box("mdat", QByteArray(40, 'a'))
-        << kMagic + payload;
+        << ftyp + box("free", payload) + be32(4) + "skip" + box("mdat", QByteArray(40, 'a')) << kMagic + payload;
     QTest::newRow("under 50 bytes") << threeGp(28, 28, payload, 8 + 96).left(49) << QByteArray();
     QTest::newRow("no ftyp") << "xxxxmoov" + QByteArray(60, '\0') << QByteArray();
 }
@@ -553,8 +583,8 @@ void TestAmrConversion::brokenInputStaysInBounds()
         AmrFrame frame;
         int size = 0;
         quint8 header = 0;
-        for (qsizetype pos : {qsizetype(-1), qsizetype(0), qsizetype(6), bytes.size() - 1,
-                              bytes.size(), bytes.size() + 1}) {
+        for (qsizetype pos :
+             {qsizetype(-1), qsizetype(0), qsizetype(6), bytes.size() - 1, bytes.size(), bytes.size() + 1}) {
             QVERIFY(readFirstAmrFrame(bytes, pos, frame, size, header) <= 32);
             QVERIFY(readNextAmrFrame(bytes, pos, frame, 32, header) <= bytes.size());
             QCOMPARE(readNextAmrFrame(bytes, pos, frame, 33, header), qsizetype(0));
@@ -573,8 +603,7 @@ void TestAmrConversion::brokenInputStaysInBounds()
                 return;
         }
     }
-    QCOMPARE(readBigEndian64(QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9)),
-             0x0102030405060708ull);
+    QCOMPARE(readBigEndian64(QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9)), 0x0102030405060708ull);
     QCOMPARE(readBigEndian64(QByteArray("\x01\x02", 2)), 0ull);
 }
 

@@ -3,10 +3,10 @@
 
 #include "net/NetworkModule.h"
 #include "platform/media/AudioBackend.h"
+#include "platform/screens/Window.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
-#include "platform/screens/Window.h"
 #include "repair/RepairDetailViewController.h"
 #include "support/AppSession.h"
 #include "support/FakeAudio.h"
@@ -42,8 +42,11 @@ const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
 
 QJsonObject textRecord(int i, const QString &userId = QStringLiteral("2002"))
 {
-    return {{"userId", userId}, {"realName", "李师傅"}, {"type", "1"},
-            {"content", QStringLiteral("消息%1").arg(i)}, {"creatTime", "2014-03-01 10:00:00"},
+    return {{"userId", userId},
+            {"realName", "李师傅"},
+            {"type", "1"},
+            {"content", QStringLiteral("消息%1").arg(i)},
+            {"creatTime", "2014-03-01 10:00:00"},
             {"repairFormId", "77"}};
 }
 
@@ -148,10 +151,7 @@ private:
         QVERIFY(!screen->voiceImageView->isVisible());
     }
 
-    QStringList recordings() const
-    {
-        return QDir(tmp.path()).entryList({QStringLiteral("*.caf")}, QDir::Files);
-    }
+    QStringList recordings() const { return QDir(tmp.path()).entryList({QStringLiteral("*.caf")}, QDir::Files); }
 
 private slots:
     void initTestCase()
@@ -178,7 +178,7 @@ private slots:
 
     void pagingPutsOlderRecordsInFront_data()
     {
-        QTest::addColumn<QList<int>>("pages");     // record counts, first page first
+        QTest::addColumn<QList<int>>("pages");      // record counts, first page first
         QTest::addColumn<QList<int>>("scrollRows"); // the row brought to the bottom after each
         QTest::addColumn<bool>("hasMore");
         QTest::addColumn<QString>("start");
@@ -187,7 +187,8 @@ private slots:
         QTest::newRow("10, then 4 older") << QList<int>{10, 4} << QList<int>{10, 3} << false << "10";
         QTest::newRow("10, 10, 11") << QList<int>{10, 10, 11} << QList<int>{10, 9, 10} << true << "30";
         QTest::newRow("empty first page: no row to scroll to") << QList<int>{0} << QList<int>{-1} << false << "0";
-        QTest::newRow("empty older page: no row to scroll to") << QList<int>{10, 0} << QList<int>{10, -1} << false << "10";
+        QTest::newRow("empty older page: no row to scroll to")
+            << QList<int>{10, 0} << QList<int>{10, -1} << false << "10";
     }
 
     void pagingPutsOlderRecordsInFront()
@@ -221,17 +222,16 @@ private slots:
 
     void levelsAndDurations()
     {
-        const QList<QPair<double, int>> levels = {{-1, 1}, {0, 1},      {1e-8, 2},  {0.06, 2}, {0.061, 3},
-                                                  {0.2, 3}, {0.21, 4},  {0.5, 6},   {0.8, 9},  {0.81, 10},
-                                                  {1.0, 10}};
+        const QList<QPair<double, int>> levels = {{-1, 1},   {0, 1},   {1e-8, 2}, {0.06, 2},  {0.061, 3}, {0.2, 3},
+                                                  {0.21, 4}, {0.5, 6}, {0.8, 9},  {0.81, 10}, {1.0, 10}};
         for (const auto &[level, image] : levels)
             QCOMPARE(FeedBackRows::levelImageName(level),
                      QStringLiteral("voicesearch_loading%1").arg(image, 3, 10, QLatin1Char('0')));
 
         const QList<std::tuple<QString, int, QString>> cuts = {
-            {"3.9", 0, "3"},  {"2.500000", 0, "2"}, {"0.999", 0, "0"},       {"-0.5", 0, "-1"},
-            {"-2.0", 0, "-2"}, {"12", 0, "12"},     {"3.14159", 2, "3.14"},  {"-1.001", 2, "-1.01"},
-            {"9.99", 1, "9.9"}, {"-9.99", 1, "-10"}, {"abc", 0, "0"}};
+            {"3.9", 0, "3"},    {"2.500000", 0, "2"}, {"0.999", 0, "0"},      {"-0.5", 0, "-1"},
+            {"-2.0", 0, "-2"},  {"12", 0, "12"},      {"3.14159", 2, "3.14"}, {"-1.001", 2, "-1.01"},
+            {"9.99", 1, "9.9"}, {"-9.99", 1, "-10"},  {"abc", 0, "0"}};
         for (const auto &[text, places, expected] : cuts)
             QCOMPARE(FeedBackRows::notRounding(text, places), expected);
 
@@ -248,7 +248,8 @@ private slots:
         queue(kList, textPage(4, 0));
         open({});
         const auto first = server.lastRequest(kList);
-        QCOMPARE(first.formFields(), (QList<QPair<QString, QString>>{{"repairFormId", "77"}, {"start", "0"}, {"limit", "10"}}));
+        QCOMPARE(first.formFields(),
+                 (QList<QPair<QString, QString>>{{"repairFormId", "77"}, {"start", "0"}, {"limit", "10"}}));
         QVERIFY(!screen->view()->findChild<ProgressOverlay *>()); // no overlay on the list
 
         // The newest at the bottom; the more row waits out of view.
@@ -269,7 +270,8 @@ private slots:
 
     void rowsShowAuthorAndKind()
     {
-        QJsonArray list{textRecord(1, "1001"), textRecord(2), QJsonObject{{"userId", "2002"}, {"type", "3"}, {"content", "x"}},
+        QJsonArray list{textRecord(1, "1001"), textRecord(2),
+                        QJsonObject{{"userId", "2002"}, {"type", "3"}, {"content", "x"}},
                         QJsonObject{{"userId", "1001"}, {"type", "2"}, {"content", "y"}}};
         open(page(list));
         QTRY_COMPARE(screen->tableView->visibleRows().size(), 4);
@@ -369,7 +371,8 @@ private slots:
         QTest::mousePress(say, Qt::LeftButton, {}, say->rect().center());
         QVERIFY(screen->voiceImageView->isVisible());
         fake.recorder->appendPcm(testsupport::tonePcm(440, 0.45, 8000, 800));
-        QTRY_COMPARE(screen->subVoiceImageView->property("imageName").toString(), QStringLiteral("voicesearch_loading006"));
+        QTRY_COMPARE(screen->subVoiceImageView->property("imageName").toString(),
+                     QStringLiteral("voicesearch_loading006"));
         // Released outside: nothing is sent and the recording is gone.
         QTest::mouseMove(say, QPoint(say->width() / 2, -80));
         QTest::mouseRelease(say, Qt::LeftButton, {}, QPoint(say->width() / 2, -80));
@@ -461,8 +464,10 @@ private slots:
 
     void opensFromTheOrderDetail()
     {
-        reply(kDetail, page({}).replace("[]", R"({"status":"2","formType":"1","itemPname":"水电","itemName":"灯管",)"
-                                               R"("feedbackCount":"3","pictureCount":"0"})"));
+        reply(kDetail,
+              page({}).replace("[]",
+                               R"({"status":"2","formType":"1","itemPname":"水电","itemName":"灯管",)"
+                               R"("feedbackCount":"3","pictureCount":"0"})"));
         reply(kList, textPage(3));
         auto detail = std::make_shared<RepairDetailViewController>();
         detail->repairFormId = QStringLiteral("77");

@@ -3,8 +3,8 @@
 // the speaker. What comes back after the AMR round trip must still be that
 // tone.
 
-#include "platform/media/AudioBackend.h"
 #include "platform/core/Log.h"
+#include "platform/media/AudioBackend.h"
 #include "support/Tone.h"
 #include "voice/AmrConversion.h"
 #include "voice/RecordAudio.h"
@@ -68,20 +68,29 @@ public:
         QFile script(path("server.pa"));
         if (!script.open(QIODevice::WriteOnly))
             return false;
-        script.write(QStringLiteral(
-            "load-module module-pipe-source source_name=mic file=%1 format=s16le rate=%3 channels=1\n"
-            "load-module module-null-sink sink_name=speaker rate=%3 channels=1\n"
-            "set-default-source mic\n"
-            "set-default-sink speaker\n"
-            // Last: the socket appears when everything above is in place.
-            "load-module module-native-protocol-unix auth-anonymous=1 socket=%2\n")
-            .arg(path("mic"), path("native")).arg(kRate).toUtf8());
+        script.write(
+            QStringLiteral("load-module module-pipe-source source_name=mic file=%1 format=s16le rate=%3 channels=1\n"
+                           "load-module module-null-sink sink_name=speaker rate=%3 channels=1\n"
+                           "set-default-source mic\n"
+                           "set-default-sink speaker\n"
+                           // Last: the socket appears when everything above is in place.
+                           "load-module module-native-protocol-unix auth-anonymous=1 socket=%2\n")
+                .arg(path("mic"), path("native"))
+                .arg(kRate)
+                .toUtf8());
         script.close();
 
         // Everything the child needs, made before the fork.
-        QList<QByteArray> args{QFile::encodeName(pulseaudio), "-n", "--file=" + QFile::encodeName(script.fileName()),
-                               "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                               "--disable-shm=yes", "--high-priority=no", "--realtime=no", "--log-target=stderr"};
+        QList<QByteArray> args{QFile::encodeName(pulseaudio),
+                               "-n",
+                               "--file=" + QFile::encodeName(script.fileName()),
+                               "--daemonize=no",
+                               "--exit-idle-time=-1",
+                               "--use-pid-file=no",
+                               "--disable-shm=yes",
+                               "--high-priority=no",
+                               "--realtime=no",
+                               "--log-target=stderr"};
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "PULSE_SERVER", "XDG_CONFIG_HOME"})
             env.remove(QLatin1String(name));
@@ -119,10 +128,7 @@ public:
         return true;
     }
 
-    bool isRunning()
-    {
-        return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0;
-    }
+    bool isRunning() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
     QByteArray log() const
     {
@@ -190,8 +196,8 @@ void TestRealAudio::initTestCase()
 // while nobody listens are dropped, as a live input would be.
 void TestRealAudio::startFeeding()
 {
-    const int fd = ::open(QFile::encodeName(PrivateAudioServer::instance().path("mic")).constData(),
-                          O_WRONLY | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(PrivateAudioServer::instance().path("mic")).constData(), O_WRONLY | O_NONBLOCK);
     QVERIFY2(fd >= 0, "cannot open the microphone pipe");
     feeding_ = true;
     feeder_ = std::thread([this, fd] {
@@ -224,8 +230,7 @@ void TestRealAudio::recordsTheToneAndPlaysItBack()
 
     audio.startRecord();
     double loudest = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((loudest = std::max(loudest, audio.getVoice()), audio.recordedTime() >= 2.0),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT((loudest = std::max(loudest, audio.getVoice()), audio.recordedTime() >= 2.0), 30000);
     const QUrl url = audio.stopRecord();
     QFile file(url.toLocalFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -250,8 +255,8 @@ void TestRealAudio::recordsTheToneAndPlaysItBack()
     while (onset < samples.size() && std::abs(samples[onset]) < kToneAmplitude / 2)
         ++onset;
     const int from = onset + kRate / 10;
-    QVERIFY2(from + kRate <= samples.size(), qPrintable(QStringLiteral("tone from sample %1 of %2")
-                                                            .arg(onset).arg(samples.size())));
+    QVERIFY2(from + kRate <= samples.size(),
+             qPrintable(QStringLiteral("tone from sample %1 of %2").arg(onset).arg(samples.size())));
     const testsupport::ToneMeasure tone = testsupport::measureTone(samples, kRate, from, kRate);
     QVERIFY2(std::abs(tone.frequency - kToneHz) < 3.0, qPrintable(QString::number(tone.frequency)));
     QVERIFY2(std::abs(tone.rmsDb - testsupport::sineRmsDb(kToneAmplitude)) < 3.0,

@@ -21,7 +21,10 @@ struct States : RecordAudioDelegate {
 
 struct LogCapture {
     QStringList lines;
-    LogCapture() { platform::setLogSink([this](const QString &l) { lines << l; }); }
+    LogCapture()
+    {
+        platform::setLogSink([this](const QString &l) { lines << l; });
+    }
     ~LogCapture() { platform::setLogSink({}); }
 };
 

@@ -36,9 +36,9 @@ void Application::setState(State state)
 void Application::followSystemState()
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-        setState(s == Qt::ApplicationActive     ? State::Active
-                 : s == Qt::ApplicationInactive ? State::Inactive
-                                                : State::Background);
+        setState(s == Qt::ApplicationActive         ? State::Active
+                     : s == Qt::ApplicationInactive ? State::Inactive
+                                                    : State::Background);
     });
 }
 

@@ -52,7 +52,8 @@ public:
 
 } // namespace
 
-CredentialStore::CredentialStore() : backend_(std::make_unique<SecretServiceBackend>()) {}
+CredentialStore::CredentialStore() : backend_(std::make_unique<SecretServiceBackend>())
+{}
 
 CredentialStore &CredentialStore::standard()
 {

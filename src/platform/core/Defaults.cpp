@@ -36,10 +36,8 @@ QString Defaults::filePath()
     return pathStorage();
 }
 
-Defaults::Defaults()
-    : settings_(std::make_unique<QSettings>(filePath(), QSettings::IniFormat))
-{
-}
+Defaults::Defaults() : settings_(std::make_unique<QSettings>(filePath(), QSettings::IniFormat))
+{}
 
 bool Defaults::contains(const QString &key) const
 {

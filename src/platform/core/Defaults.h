@@ -18,7 +18,7 @@ public:
     static QString filePath();
 
     bool contains(const QString &key) const;
-    bool boolForKey(const QString &key) const; // missing = false
+    bool boolForKey(const QString &key) const;      // missing = false
     QString stringForKey(const QString &key) const; // missing = null text
     void setBool(const QString &key, bool value);
     void setString(const QString &key, const QString &value);

@@ -17,7 +17,10 @@ QPixmap named(const QString &name);
 void setSkinName(const QString &skin);
 QString skinName();
 QString skinned(const QString &format);
-inline QPixmap skin(const QString &format) { return named(skinned(format)); }
+inline QPixmap skin(const QString &format)
+{
+    return named(skinned(format));
+}
 
 bool exists(const QString &name);
 

@@ -83,28 +83,23 @@ std::optional<QJsonValue> JsonReader::parseQuietly(const QByteArray &utf8, QStri
 QString JsonReader::text(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
+    case QJsonValue::String: return value.toString();
     case QJsonValue::Double: {
         const double d = value.toDouble();
         if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0) // 2^53: exact as an integer
             return QString::number(qint64(d));
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return QString();
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default: return QString();
     }
 }
 
 int JsonReader::integer(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Double:
-        return clampToInt(value.toDouble());
-    case QJsonValue::Bool:
-        return value.toBool() ? 1 : 0;
+    case QJsonValue::Double: return clampToInt(value.toDouble());
+    case QJsonValue::Bool: return value.toBool() ? 1 : 0;
     case QJsonValue::String: {
         const QString s = value.toString();
         qsizetype i = 0;
@@ -121,18 +116,15 @@ int JsonReader::integer(const QJsonValue &value)
         }
         return clampToInt(double(negative ? -n : n));
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 bool JsonReader::boolean(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool();
-    case QJsonValue::Double:
-        return value.toDouble() != 0;
+    case QJsonValue::Bool: return value.toBool();
+    case QJsonValue::Double: return value.toDouble() != 0;
     case QJsonValue::String: {
         const QString s = value.toString();
         qsizetype i = 0;
@@ -147,8 +139,7 @@ bool JsonReader::boolean(const QJsonValue &value)
         const QChar c = s[i];
         return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

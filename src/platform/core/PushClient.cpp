@@ -32,9 +32,8 @@ void PushClient::setupWithOption(const QVariantMap &launchOptions)
     Q_UNUSED(launchOptions);
     QFile file(configPath);
     QJsonParseError error{};
-    const QJsonDocument doc = file.open(QIODevice::ReadOnly)
-                                  ? QJsonDocument::fromJson(file.readAll(), &error)
-                                  : QJsonDocument();
+    const QJsonDocument doc =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
     const QString appKey = doc.object().value(QLatin1String("APP_KEY")).toString();
     if (appKey.isEmpty()) {
         log(QStringLiteral("push: no usable configuration in %1; push stays off").arg(configPath));
@@ -42,9 +41,7 @@ void PushClient::setupWithOption(const QVariantMap &launchOptions)
     }
     on_ = true;
     // The connection comes up asynchronously, as the real client's would.
-    QTimer::singleShot(0, [] {
-        NotificationCenter::defaultCenter().post(kNetworkDidSetup);
-    });
+    QTimer::singleShot(0, [] { NotificationCenter::defaultCenter().post(kNetworkDidSetup); });
 }
 
 void PushClient::registerDeviceToken(const QByteArray &token)
@@ -57,7 +54,8 @@ void PushClient::registerDeviceToken(const QByteArray &token)
 void PushClient::handleRemoteNotification(const QVariantMap &userInfo)
 {
     log(QStringLiteral("push: remote notification %1")
-            .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(userInfo)).toJson(QJsonDocument::Compact))));
+            .arg(QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(userInfo)).toJson(QJsonDocument::Compact))));
 }
 
 void PushClient::deliverCustomMessage(const QVariantMap &userInfo)

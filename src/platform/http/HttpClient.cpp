@@ -1,8 +1,8 @@
 #include "platform/http/HttpClient.h"
 
 #include "platform/core/Application.h"
-#include "platform/core/Device.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Device.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -30,16 +30,13 @@ struct HttpTransfer::Exchange {
     bool gzip = false;
     bool discardBody = false; // a redirect's body
     std::optional<Inflater> inflater;
-    qsizetype received = 0;   // body bytes as they came off the wire
+    qsizetype received = 0; // body bytes as they came off the wire
     qsizetype headBytes = 0;
     curl_off_t uploaded = 0;
     QByteArray body;
-    QString failure;          // set when a callback stopped the exchange
+    QString failure; // set when a callback stopped the exchange
 
-    ~Exchange()
-    {
-        curl_slist_free_all(headers);
-    }
+    ~Exchange() { curl_slist_free_all(headers); }
     QByteArray header(const QByteArray &name) const
     {
         QByteArray value;
@@ -156,8 +153,8 @@ struct CurlGlue {
                 x.inflater.emplace(HttpClient::maxReplyBytes);
             if (!x.inflater->feed(data, n, x.body)) {
                 x.failure = x.inflater->state() == Inflater::State::TooLarge
-                                ? QStringLiteral("A connection failure occurred: reply too large")
-                                : QStringLiteral("A connection failure occurred: damaged gzip reply");
+                    ? QStringLiteral("A connection failure occurred: reply too large")
+                    : QStringLiteral("A connection failure occurred: damaged gzip reply");
                 return 0;
             }
         } else {
@@ -267,10 +264,13 @@ void HttpClient::startExchange(HttpTransfer *t)
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
         // Reported later so that the caller's send() returns first.
-        QMetaObject::invokeMethod(this, [this, t = QPointer<HttpTransfer>(t)] {
-            if (t && !t->over_)
-                finish(t, QStringLiteral("A connection failure occurred: bad URL"));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, t = QPointer<HttpTransfer>(t)] {
+                if (t && !t->over_)
+                    finish(t, QStringLiteral("A connection failure occurred: bad URL"));
+            },
+            Qt::QueuedConnection);
         return;
     }
 
@@ -400,8 +400,8 @@ namespace {
 QString originOf(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return scheme + QStringLiteral("://") + url.host().toLower() + ':'
-           + QString::number(url.port(scheme == QLatin1String("https") ? 443 : 80));
+    return scheme + QStringLiteral("://") + url.host().toLower() + ':' +
+        QString::number(url.port(scheme == QLatin1String("https") ? 443 : 80));
 }
 
 } // namespace
@@ -486,11 +486,14 @@ void HttpClient::finish(HttpTransfer *t, const QString &error)
             t->preparing_ = true;
             QThreadPool::globalInstance()->start([this, t, body = t->response_, prepare = t->request_.preparer] {
                 std::shared_ptr<const ReplyPreparation> prepared = prepare(body);
-                QMetaObject::invokeMethod(this, [this, t, prepared] {
-                    t->prepared_ = prepared;
-                    t->preparing_ = false;
-                    reportReady();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, t, prepared] {
+                        t->prepared_ = prepared;
+                        t->preparing_ = false;
+                        reportReady();
+                    },
+                    Qt::QueuedConnection);
             });
         }
     }

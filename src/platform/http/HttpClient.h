@@ -37,8 +37,8 @@ struct HttpRequest {
     QByteArray body;
     QByteArray contentType;
     int tag = 0;
-    int timeoutMs = 0; // inactivity time-out; 0 takes HttpClient::defaultTimeoutMs
-    int deadlineMs = 0; // bound on the whole transfer; 0 takes HttpClient::defaultDeadlineMs
+    int timeoutMs = 0;      // inactivity time-out; 0 takes HttpClient::defaultTimeoutMs
+    int deadlineMs = 0;     // bound on the whole transfer; 0 takes HttpClient::defaultDeadlineMs
     ReplyPreparer preparer; // optional
 };
 
@@ -72,14 +72,14 @@ private:
     struct Exchange; // one HTTP exchange on the wire (the first, or one after a redirect)
 
     HttpRequest request_;
-    QByteArray body_;        // the encoded body, empty for a GET
+    QByteArray body_; // the encoded body, empty for a GET
     QByteArray contentType_;
     QUrl currentUrl_;
-    bool asGet_ = false;  // after a 301/302/303 the request goes on as a GET
+    bool asGet_ = false; // after a 301/302/303 the request goes on as a GET
     int redirects_ = 0;
     bool firstBufferSent_ = false;
     std::unique_ptr<Exchange> exchange_;
-    QTimer timer_;    // inactivity
+    QTimer timer_; // inactivity
     QElapsedTimer lastActivity_;
     QTimer deadline_; // the whole transfer
     int status_ = 0;
@@ -113,9 +113,9 @@ public:
     int unreportedCount() const { return int(ended_.size()); }
     QNetworkCookieJar *cookieJar() const;
 
-    static int maxConcurrentTransfers;  // 4
-    static int defaultTimeoutMs;        // the client's own default, 10 s
-    static int defaultDeadlineMs;       // 30 s for a whole transfer, redirects included
+    static int maxConcurrentTransfers; // 4
+    static int defaultTimeoutMs;       // the client's own default, 10 s
+    static int defaultDeadlineMs;      // 30 s for a whole transfer, redirects included
     static constexpr int maxRedirects = 5;
     // A reply body larger than this, as received or once inflated, fails the
     // transfer; real replies are a few kilobytes.

@@ -210,8 +210,7 @@ void AudioBackend::setCurrent(AudioBackend *backend)
     replacement = backend;
 }
 
-std::unique_ptr<AudioRecorder> AudioBackend::makeRecorder(const QUrl &url,
-                                                          const AudioRecorderSettings &settings,
+std::unique_ptr<AudioRecorder> AudioBackend::makeRecorder(const QUrl &url, const AudioRecorderSettings &settings,
                                                           QString *error)
 {
     const QAudioFormat format = settings.audioFormat();

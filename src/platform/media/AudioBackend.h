@@ -24,8 +24,7 @@ public:
 
     // A recorder for the file, or nothing (and the error) for settings no
     // recorder writes.
-    std::unique_ptr<AudioRecorder> makeRecorder(const QUrl &url,
-                                                const AudioRecorderSettings &settings,
+    std::unique_ptr<AudioRecorder> makeRecorder(const QUrl &url, const AudioRecorderSettings &settings,
                                                 QString *error = nullptr);
     // A player of the WAV data, or nothing (and the error) when it is not WAV.
     std::unique_ptr<AudioPlayer> makePlayer(const QByteArray &wav, QString *error = nullptr);

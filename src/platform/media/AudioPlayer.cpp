@@ -4,10 +4,8 @@
 
 namespace platform {
 
-AudioPlayer::AudioPlayer(WavAudio audio, QObject *parent)
-    : QObject(parent), audio_(std::move(audio))
-{
-}
+AudioPlayer::AudioPlayer(WavAudio audio, QObject *parent) : QObject(parent), audio_(std::move(audio))
+{}
 
 AudioPlayer::~AudioPlayer() = default;
 

@@ -11,8 +11,8 @@ namespace platform {
 QAudioFormat AudioRecorderSettings::audioFormat() const
 {
     QAudioFormat format;
-    if (formatId != "lpcm" || bigEndian || nonInterleaved || channels < 1 || channels > 8
-        || !(sampleRate >= 1000.0 && sampleRate <= 384000.0))
+    if (formatId != "lpcm" || bigEndian || nonInterleaved || channels < 1 || channels > 8 ||
+        !(sampleRate >= 1000.0 && sampleRate <= 384000.0))
         return format;
     if (floatingPoint && bitsPerSample == 32)
         format.setSampleFormat(QAudioFormat::Float);
@@ -31,8 +31,7 @@ QAudioFormat AudioRecorderSettings::audioFormat() const
 
 AudioRecorder::AudioRecorder(const QUrl &url, const QAudioFormat &format, QObject *parent)
     : QObject(parent), url_(url), format_(format)
-{
-}
+{}
 
 AudioRecorder::~AudioRecorder()
 {
@@ -102,8 +101,7 @@ void AudioRecorder::updateMeters()
         return;
     }
     const float peak = *std::max_element(recent_.begin(), recent_.begin() + recentSize_);
-    peakDb_ = peak > 0.0f ? std::max(kSilenceDb, 20.0f * std::log10(std::min(peak, 1.0f)))
-                          : kSilenceDb;
+    peakDb_ = peak > 0.0f ? std::max(kSilenceDb, 20.0f * std::log10(std::min(peak, 1.0f))) : kSilenceDb;
 }
 
 float AudioRecorder::peakPowerForChannel(int) const

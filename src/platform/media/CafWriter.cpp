@@ -59,7 +59,7 @@ bool CafWriter::open(const QString &path, const QAudioFormat &format, QString *e
         flags |= 1;
     appendBigEndian<quint32>(head, flags);
     appendBigEndian<quint32>(head, quint32(format.bytesPerFrame())); // bytes per packet
-    appendBigEndian<quint32>(head, 1);                                // frames per packet
+    appendBigEndian<quint32>(head, 1);                               // frames per packet
     appendBigEndian<quint32>(head, quint32(format.channelCount()));
     appendBigEndian<quint32>(head, quint32(format.bytesPerSample() * 8));
 

@@ -73,9 +73,8 @@ CameraView::CameraView(QWidget *parent, std::function<void(const QImage &)> take
         log(QStringLiteral("CameraView: %1").arg(text));
         shutter_->setEnabled(capture_->isReadyForCapture());
     });
-    connect(camera_, &QCamera::errorOccurred, this, [](QCamera::Error, const QString &text) {
-        log(QStringLiteral("CameraView: %1").arg(text));
-    });
+    connect(camera_, &QCamera::errorOccurred, this,
+            [](QCamera::Error, const QString &text) { log(QStringLiteral("CameraView: %1").arg(text)); });
     connect(shutter_, &QPushButton::clicked, this, [this] {
         shutter_->setEnabled(false);
         capture_->capture();
@@ -94,8 +93,8 @@ void CameraView::showFrame()
     const QImage frame = sink_->videoFrame().toImage();
     if (frame.isNull())
         return;
-    preview_->setPixmap(QPixmap::fromImage(
-        frame.scaled(preview_->size(), Qt::KeepAspectRatio, Qt::FastTransformation)));
+    preview_->setPixmap(
+        QPixmap::fromImage(frame.scaled(preview_->size(), Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 } // namespace platform

@@ -1,13 +1,13 @@
 #include "platform/media/ImagePickerController.h"
 
-#include "platform/media/CameraView.h"
 #include "platform/core/Log.h"
+#include "platform/media/CameraView.h"
 #include "platform/screens/Window.h"
 
 #include <QApplication>
+#include <QCameraDevice>
 #include <QFileDialog>
 #include <QImageReader>
-#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QStandardPaths>
 
@@ -15,10 +15,8 @@ namespace platform {
 
 std::function<bool()> ImagePickerController::cameraAvailable;
 
-ImagePickerController::ImagePickerController(SourceType source, QObject *parent)
-    : QObject(parent), source_(source)
-{
-}
+ImagePickerController::ImagePickerController(SourceType source, QObject *parent) : QObject(parent), source_(source)
+{}
 
 ImagePickerController::~ImagePickerController()
 {

@@ -11,7 +11,6 @@
 
 namespace platform {
 
-
 class ImagePickerController;
 
 // What the owner of a picker answers. The delegate dismisses the picker.

@@ -35,19 +35,19 @@ void jpegRepresentationAsync(const QImage &image, double compressionQuality, QOb
                              std::function<void(const QByteArray &)> done)
 {
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([image, compressionQuality, guard = std::move(guard),
-                                          done = std::move(done)]() mutable {
-        QByteArray bytes = jpegRepresentation(image, compressionQuality);
-        // Back through the application object, which outlives every context:
-        // the context itself may be gone before the call runs.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard = std::move(guard), done = std::move(done), bytes = std::move(bytes)] {
-                if (guard && done)
-                    done(bytes);
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [image, compressionQuality, guard = std::move(guard), done = std::move(done)]() mutable {
+            QByteArray bytes = jpegRepresentation(image, compressionQuality);
+            // Back through the application object, which outlives every context:
+            // the context itself may be gone before the call runs.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard = std::move(guard), done = std::move(done), bytes = std::move(bytes)] {
+                    if (guard && done)
+                        done(bytes);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 } // namespace platform

@@ -12,16 +12,15 @@ namespace {
 
 bool sameLayout(const QAudioFormat &a, const QAudioFormat &b)
 {
-    return a.sampleFormat() == b.sampleFormat() && a.channelCount() == b.channelCount()
-        && a.sampleRate() == b.sampleRate();
+    return a.sampleFormat() == b.sampleFormat() && a.channelCount() == b.channelCount() &&
+        a.sampleRate() == b.sampleRate();
 }
 
 // One sample as a value in [-1, 1].
 float readSample(const char *p, QAudioFormat::SampleFormat format)
 {
     switch (format) {
-    case QAudioFormat::UInt8:
-        return (int(quint8(*p)) - 128) / 128.0f;
+    case QAudioFormat::UInt8: return (int(quint8(*p)) - 128) / 128.0f;
     case QAudioFormat::Int16: {
         qint16 v;
         std::memcpy(&v, p, 2);
@@ -37,15 +36,13 @@ float readSample(const char *p, QAudioFormat::SampleFormat format)
         std::memcpy(&v, p, 4);
         return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
     }
-    default:
-        return 0.0f;
+    default: return 0.0f;
     }
 }
 
 } // namespace
 
-PcmConverter::PcmConverter(const QAudioFormat &from, const QAudioFormat &to)
-    : from_(from), to_(to)
+PcmConverter::PcmConverter(const QAudioFormat &from, const QAudioFormat &to) : from_(from), to_(to)
 {
     valid_ = from.isValid() && to.isValid() && from.bytesPerFrame() > 0 && to.bytesPerFrame() > 0;
     identity_ = valid_ && sameLayout(from, to);
@@ -59,25 +56,19 @@ void PcmConverter::emitSample(QByteArray &out, float value) const
     char sample[4];
     int bytes = to_.bytesPerSample();
     switch (to_.sampleFormat()) {
-    case QAudioFormat::UInt8:
-        sample[0] = char(quint8(std::clamp(std::lround(value * 128.0f) + 128, 0L, 255L)));
-        break;
+    case QAudioFormat::UInt8: sample[0] = char(quint8(std::clamp(std::lround(value * 128.0f) + 128, 0L, 255L))); break;
     case QAudioFormat::Int16: {
         const qint16 v = qint16(std::clamp(std::lround(value * 32768.0f), -32768L, 32767L));
         std::memcpy(sample, &v, 2);
         break;
     }
     case QAudioFormat::Int32: {
-        const qint32 v = qint32(std::clamp<double>(std::round(value * 2147483648.0), -2147483648.0,
-                                                   2147483647.0));
+        const qint32 v = qint32(std::clamp<double>(std::round(value * 2147483648.0), -2147483648.0, 2147483647.0));
         std::memcpy(sample, &v, 4);
         break;
     }
-    case QAudioFormat::Float:
-        std::memcpy(sample, &value, 4);
-        break;
-    default:
-        return;
+    case QAudioFormat::Float: std::memcpy(sample, &value, 4); break;
+    default: return;
     }
     for (int c = 0; c < to_.channelCount(); ++c)
         out.append(sample, bytes);

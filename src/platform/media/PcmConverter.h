@@ -28,8 +28,8 @@ private:
     QAudioFormat to_;
     bool valid_ = false;
     bool identity_ = false;
-    QByteArray partial_;   // the bytes of an input frame cut between two calls
-    double step_ = 1.0;    // input frames per output frame
+    QByteArray partial_; // the bytes of an input frame cut between two calls
+    double step_ = 1.0;  // input frames per output frame
     // Downsampling averages the input over each output period (a box filter
     // against aliasing); upsampling interpolates between neighbours.
     double phase_ = 0.0;

@@ -8,8 +8,14 @@ namespace platform {
 
 namespace {
 
-quint32 le32(const char *p) { return qFromLittleEndian<quint32>(p); }
-quint16 le16(const char *p) { return qFromLittleEndian<quint16>(p); }
+quint32 le32(const char *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+quint16 le16(const char *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
 
 } // namespace
 

@@ -4,9 +4,9 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QParallelAnimationGroup>
 
 namespace platform {
 
@@ -14,8 +14,7 @@ int NavigationController::transitionDurationMs = 350;
 
 // ---- NavigationBar ----
 
-NavigationBar::NavigationBar(QWidget *parent)
-    : QWidget(parent), title_(new QLabel(this))
+NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent), title_(new QLabel(this))
 {
     title_->setTextFormat(Qt::PlainText);
     title_->setAlignment(Qt::AlignCenter);
@@ -207,8 +206,7 @@ QWidget *NavigationController::makeBackButton()
 {
     auto *button = new QPushButton(QStringLiteral("返回"));
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("color: %1; border: none; font-size: 16px;")
-                              .arg(bar_->titleColor().name()));
+    button->setStyleSheet(QStringLiteral("color: %1; border: none; font-size: 16px;").arg(bar_->titleColor().name()));
     connect(button, &QPushButton::clicked, this, [this] { popViewControllerAnimated(true); });
     return button;
 }
@@ -221,8 +219,7 @@ void NavigationController::refreshNavigationBar()
     if (!top)
         return;
     QWidget *back = nullptr;
-    if (stack_.size() > 1 && top->navigationItem().leftItems.isEmpty()
-        && !top->navigationItem().hidesBackButton)
+    if (stack_.size() > 1 && top->navigationItem().leftItems.isEmpty() && !top->navigationItem().hidesBackButton)
         back = makeBackButton();
     bar_->show(top->title(), top->navigationItem(), back);
 }
@@ -267,8 +264,8 @@ void NavigationController::popToViewController(ViewController *screen, bool anim
     transition(from, stack_.last(), false, animated, released);
 }
 
-void NavigationController::transition(ViewControllerPtr from, ViewControllerPtr to, bool push,
-                                      bool animated, QList<ViewControllerPtr> released)
+void NavigationController::transition(ViewControllerPtr from, ViewControllerPtr to, bool push, bool animated,
+                                      QList<ViewControllerPtr> released)
 {
     if (!isViewLoaded()) {
         for (const ViewControllerPtr &r : released)

@@ -13,8 +13,7 @@ class NavigationController;
 class NavigationControllerDelegate {
 public:
     virtual ~NavigationControllerDelegate() = default;
-    virtual void navigationControllerWillShow(NavigationController *nav, ViewController *screen,
-                                              bool animated) = 0;
+    virtual void navigationControllerWillShow(NavigationController *nav, ViewController *screen, bool animated) = 0;
 };
 
 // The 44-point bar of a stack. On system 7 and later it also covers the 20

@@ -11,8 +11,7 @@ int TabBarController::slideDurationMs = 300;
 
 // ---- TabBarButton ----
 
-TabBarButton::TabBarButton(const TabImageSet &images, QWidget *parent)
-    : QAbstractButton(parent), names_(images)
+TabBarButton::TabBarButton(const TabImageSet &images, QWidget *parent) : QAbstractButton(parent), names_(images)
 {
     setObjectName(images.value(TabImageKey::Default));
     setCursor(Qt::PointingHandCursor);
@@ -51,7 +50,8 @@ void TabBarButton::paintEvent(QPaintEvent *)
 
 // ---- TabBar ----
 
-TabBar::TabBar(QWidget *parent) : QWidget(parent) {}
+TabBar::TabBar(QWidget *parent) : QWidget(parent)
+{}
 
 void TabBar::setItems(const QList<TabImageSet> &items)
 {

@@ -1,8 +1,8 @@
 #include "platform/screens/ViewController.h"
 
 #include "platform/core/Device.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/core/StatsClient.h"
+#include "platform/screens/NavigationController.h"
 #include "platform/screens/TabBarController.h"
 
 namespace platform {

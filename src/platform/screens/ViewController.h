@@ -74,7 +74,10 @@ public:
     bool isVisible() const { return visible_; }
 
     template <class T>
-    std::shared_ptr<T> sharedAs() { return std::dynamic_pointer_cast<T>(shared_from_this()); }
+    std::shared_ptr<T> sharedAs()
+    {
+        return std::dynamic_pointer_cast<T>(shared_from_this());
+    }
 
 signals:
     void titleChanged(const QString &title);

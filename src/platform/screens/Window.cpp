@@ -1,8 +1,8 @@
 #include "platform/screens/Window.h"
 
 #include "platform/core/Application.h"
-#include "platform/core/Device.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Device.h"
 
 #include <QChildEvent>
 #include <QPainter>
@@ -19,8 +19,7 @@ StatusBar::StatusBar(QWidget *parent) : QWidget(parent), activity_(new QLabel(th
     activity_->setText(QStringLiteral("⟳"));
     activity_->setGeometry(6, 0, 20, 20);
     activity_->setVisible(Application::instance().networkActivityIndicatorVisible());
-    connect(&Application::instance(), &Application::networkActivityIndicatorChanged, activity_,
-            &QLabel::setVisible);
+    connect(&Application::instance(), &Application::networkActivityIndicatorChanged, activity_, &QLabel::setVisible);
 }
 
 bool StatusBar::activityIndicatorShown() const

@@ -20,10 +20,10 @@ ActionSheet::ActionSheet(QWidget *parent, const QString &title, const QString &c
     const QSize size = parent ? parent->size() : Device::current().screenSize();
     setGeometry(0, 0, size.width(), size.height());
 
-    const QString buttonStyle = QStringLiteral(
-        "QPushButton { border: none; border-radius: 4px; background: rgb(250, 250, 250);"
-        " color: rgb(0, 122, 255); font-size: 18px; min-height: 44px; }"
-        "QPushButton:pressed { background: rgb(220, 220, 220); }");
+    const QString buttonStyle =
+        QStringLiteral("QPushButton { border: none; border-radius: 4px; background: rgb(250, 250, 250);"
+                       " color: rgb(0, 122, 255); font-size: 18px; min-height: 44px; }"
+                       "QPushButton:pressed { background: rgb(220, 220, 220); }");
     auto *sheet = new QWidget(this);
     sheet->setObjectName(QStringLiteral("sheet"));
     sheet->setAttribute(Qt::WA_StyledBackground);

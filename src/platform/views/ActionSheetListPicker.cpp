@@ -14,9 +14,8 @@ constexpr qreal kMaskAlpha = 0.4;
 constexpr int kRowHeight = 36;
 } // namespace
 
-ActionSheetListPicker *ActionSheetListPicker::show(const QString &title, const QStringList &rows,
-                                                   int initialIndex, QWidget *view, DoneHandler done,
-                                                   CancelHandler cancel)
+ActionSheetListPicker *ActionSheetListPicker::show(const QString &title, const QStringList &rows, int initialIndex,
+                                                   QWidget *view, DoneHandler done, CancelHandler cancel)
 {
     if (!view)
         return nullptr;

@@ -30,8 +30,8 @@ public:
 
     // Shows the picker over `view`; it deletes itself once it has reported.
     // An initial index outside the list opens at its nearest row.
-    static ActionSheetListPicker *show(const QString &title, const QStringList &rows, int initialIndex,
-                                       QWidget *view, DoneHandler done, CancelHandler cancel = {});
+    static ActionSheetListPicker *show(const QString &title, const QStringList &rows, int initialIndex, QWidget *view,
+                                       DoneHandler done, CancelHandler cancel = {});
 
     QString title() const { return title_->text(); }
     QStringList rows() const { return rows_; }

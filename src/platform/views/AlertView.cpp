@@ -11,10 +11,9 @@
 
 namespace platform {
 
-AlertView::AlertView(QWidget *parent, const QString &title, const QString &message,
-                     const QStringList &buttons, std::function<void(int)> handler)
-    : QWidget(parent), title_(new QLabel), message_(new QLabel), buttons_(buttons),
-      handler_(std::move(handler))
+AlertView::AlertView(QWidget *parent, const QString &title, const QString &message, const QStringList &buttons,
+                     std::function<void(int)> handler)
+    : QWidget(parent), title_(new QLabel), message_(new QLabel), buttons_(buttons), handler_(std::move(handler))
 {
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -88,8 +87,7 @@ void AlertView::pressButton(int index)
 
 void showConnectionAlert()
 {
-    AlertView::show(QStringLiteral("无法连接"),
-                    QStringLiteral("您所在地的网络信号微弱，Tavi无法连接到服务（＋﹏＋）"),
+    AlertView::show(QStringLiteral("无法连接"), QStringLiteral("您所在地的网络信号微弱，Tavi无法连接到服务（＋﹏＋）"),
                     {QStringLiteral("确定")});
 }
 

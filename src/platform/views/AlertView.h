@@ -30,8 +30,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    AlertView(QWidget *parent, const QString &title, const QString &message,
-              const QStringList &buttons, std::function<void(int)> handler);
+    AlertView(QWidget *parent, const QString &title, const QString &message, const QStringList &buttons,
+              std::function<void(int)> handler);
 
     QLabel *title_;
     QLabel *message_;

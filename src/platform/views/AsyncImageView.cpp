@@ -50,7 +50,8 @@ QNetworkAccessManager *network()
 }
 } // namespace
 
-AsyncImageView::AsyncImageView(QWidget *parent) : QWidget(parent) {}
+AsyncImageView::AsyncImageView(QWidget *parent) : QWidget(parent)
+{}
 
 AsyncImageView::~AsyncImageView()
 {
@@ -65,8 +66,8 @@ void AsyncImageView::clearCache()
 bool AsyncImageView::isLoadable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 void AsyncImageView::setPlaceholder(const QPixmap &placeholder)
@@ -100,8 +101,7 @@ void AsyncImageView::setImageURL(const QUrl &url)
         return;
     }
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = network()->get(request);
     reply_ = reply;
     connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
@@ -158,8 +158,7 @@ void AsyncImageView::finished(QNetworkReply *reply)
         return;
     }
     image_ = QPixmap::fromImage(decoded);
-    cache().insert(url, new Decoded{image_, scaledTo},
-                   qMax<qsizetype>(1, qsizetype(decoded.sizeInBytes() / 1024)));
+    cache().insert(url, new Decoded{image_, scaledTo}, qMax<qsizetype>(1, qsizetype(decoded.sizeInBytes() / 1024)));
     update();
     emit imageLoaded(url);
 }
@@ -202,8 +201,8 @@ void AsyncImageView::paintEvent(QPaintEvent *)
     if (mode_ == ContentMode::ScaleToFill) {
         size = QSizeF(this->size());
     } else {
-        size.scale(QSizeF(this->size()), mode_ == ContentMode::AspectFill ? Qt::KeepAspectRatioByExpanding
-                                                                          : Qt::KeepAspectRatio);
+        size.scale(QSizeF(this->size()),
+                   mode_ == ContentMode::AspectFill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     }
     const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     p.drawPixmap(target, pixmap, QRectF(pixmap.rect()));

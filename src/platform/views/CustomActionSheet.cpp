@@ -53,9 +53,8 @@ QFont ActionSheetStyle::defaultTitleFont()
     return f;
 }
 
-CustomActionSheet::CustomActionSheet(const QString &title, const QString &cancelTitle,
-                                     const QString &destructiveTitle, const QStringList &otherTitles,
-                                     const Style &style)
+CustomActionSheet::CustomActionSheet(const QString &title, const QString &cancelTitle, const QString &destructiveTitle,
+                                     const QStringList &otherTitles, const Style &style)
     : animationMs_(defaultAnimationMs)
 {
     mask_ = new DimmingMask(this, [this] { dismissWithClickedButtonIndex(cancelIndex_); });

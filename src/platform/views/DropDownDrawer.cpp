@@ -1,7 +1,7 @@
 #include "platform/views/DropDownDrawer.h"
 
-#include "platform/views/SlideOver.h"
 #include "platform/core/Images.h"
+#include "platform/views/SlideOver.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -35,8 +35,7 @@ protected:
         QFont f = font();
         f.setPixelSize(15);
         p.setFont(f);
-        p.drawText(QRect(x, 0, width() - x - 10, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   text());
+        p.drawText(QRect(x, 0, width() - x - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
         p.fillRect(QRect(0, height() - 1, width(), 1), QColor(221, 221, 221));
     }
 

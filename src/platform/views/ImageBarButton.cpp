@@ -6,8 +6,7 @@
 
 namespace platform {
 
-ImageBarButton::ImageBarButton(const QString &normalImage, const QString &selectedImage,
-                               QWidget *parent)
+ImageBarButton::ImageBarButton(const QString &normalImage, const QString &selectedImage, QWidget *parent)
     : QAbstractButton(parent), imageName_(normalImage), normal_(Images::named(normalImage)),
       selected_(selectedImage.isEmpty() ? QPixmap() : Images::named(selectedImage))
 {

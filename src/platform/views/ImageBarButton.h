@@ -9,8 +9,7 @@ namespace platform {
 class ImageBarButton : public QAbstractButton {
     Q_OBJECT
 public:
-    ImageBarButton(const QString &normalImage, const QString &selectedImage = QString(),
-                   QWidget *parent = nullptr);
+    ImageBarButton(const QString &normalImage, const QString &selectedImage = QString(), QWidget *parent = nullptr);
 
     QString imageName() const { return imageName_; }
     // Shows another normal image (the selected one stays).

@@ -1,11 +1,11 @@
 #include "platform/views/PhotoBrowser.h"
 
-#include "platform/views/AsyncImageView.h"
-#include "platform/views/CustomActionSheet.h"
 #include "platform/core/Device.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/views/AsyncImageView.h"
+#include "platform/views/CustomActionSheet.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 
 #include <QBuffer>
@@ -134,7 +134,8 @@ PhotoDownloadCache &PhotoDownloadCache::shared()
     return cache;
 }
 
-PhotoDownloadCache::PhotoDownloadCache() : cache_(kDefaultCacheKilobytes) {}
+PhotoDownloadCache::PhotoDownloadCache() : cache_(kDefaultCacheKilobytes)
+{}
 
 std::optional<QByteArray> PhotoDownloadCache::bytes(const QUrl &url) const
 {
@@ -158,8 +159,7 @@ void PhotoDownloadCache::setCapacityBytes(qint64 bytes)
     cache_.setMaxCost(qMax<qint64>(1, bytes / 1024));
 }
 
-PhotoBrowser::PhotoBrowser(std::weak_ptr<PhotoBrowserDataSource> dataSource)
-    : dataSource_(std::move(dataSource))
+PhotoBrowser::PhotoBrowser(std::weak_ptr<PhotoBrowserDataSource> dataSource) : dataSource_(std::move(dataSource))
 {
     // A part of the platform, not a screen of the application's own.
     setReportsPageViews(false);
@@ -190,8 +190,8 @@ void PhotoBrowser::viewDidLoad()
     if (displayActionButton_) {
         auto *button = new ImageBarButton(QStringLiteral("photo_action"));
         connect(button, &QAbstractButton::clicked, this, [this] {
-            auto *sheet = new CustomActionSheet(QString(), QStringLiteral("取消"), QString(),
-                                                {QStringLiteral("保存图片")});
+            auto *sheet =
+                new CustomActionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("保存图片")});
             sheet->setHandler([this, sheet](int index) {
                 sheet->deleteLater();
                 if (index == 0)
@@ -277,8 +277,8 @@ void PhotoBrowser::scrollViewDidScroll(ScrollView *view)
     if (view != pager_ || pager_->width() <= 0 || photos_.isEmpty())
         return;
     // The page that covers the middle of the screen is the current one.
-    const int index = qBound(0, int(std::floor(view->contentOffset().x() / view->width() + 0.5)),
-                             int(photos_.size()) - 1);
+    const int index =
+        qBound(0, int(std::floor(view->contentOffset().x() / view->width() + 0.5)), int(photos_.size()) - 1);
     if (index == current_)
         return;
     current_ = index;
@@ -440,8 +440,10 @@ void PhotoBrowser::saveCurrent()
         const QFileInfo name(safeFileName(slot.url));
         QString path = QDir(dir).filePath(name.fileName());
         for (int n = 1; QFile::exists(path); ++n)
-            path = QDir(dir).filePath(QStringLiteral("%1-%2.%3").arg(name.completeBaseName()).arg(n).arg(
-                name.suffix().isEmpty() ? QStringLiteral("jpg") : name.suffix()));
+            path = QDir(dir).filePath(QStringLiteral("%1-%2.%3")
+                                          .arg(name.completeBaseName())
+                                          .arg(n)
+                                          .arg(name.suffix().isEmpty() ? QStringLiteral("jpg") : name.suffix()));
         if (bytes) {
             QFile file(path);
             saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(*bytes) == bytes->size();

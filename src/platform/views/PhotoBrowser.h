@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/views/ScrollView.h"
 #include "platform/screens/ViewController.h"
+#include "platform/views/ScrollView.h"
 
 #include <QByteArray>
 #include <QCache>
@@ -82,7 +82,7 @@ public:
     ScrollView *pagingView() const { return pager_; }
 
     // Pictures are decoded to fit this many times the page size.
-    static int decodeScale; // 2
+    static int decodeScale;      // 2
     static qint64 maxPhotoBytes; // larger downloads are dropped
 
     void scrollViewDidScroll(ScrollView *view) override;

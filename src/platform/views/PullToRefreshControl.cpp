@@ -15,8 +15,7 @@ constexpr int kControlHeight = 120;
 constexpr int kSpinnerSpokes = 12;
 } // namespace
 
-PullToRefreshControl::PullToRefreshControl(ScrollView *scrollView)
-    : QWidget(scrollView), scrollView_(scrollView)
+PullToRefreshControl::PullToRefreshControl(ScrollView *scrollView) : QWidget(scrollView), scrollView_(scrollView)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     stackUnder(scrollView->contentView());
@@ -129,8 +128,7 @@ void PullToRefreshControl::paintEvent(QPaintEvent *)
         for (int i = 0; i < kSpinnerSpokes; ++i) {
             const qreal angle = 2 * M_PI * i / kSpinnerSpokes;
             QColor c = bodyColor_;
-            c.setAlphaF(0.25 + 0.75 * ((i + kSpinnerSpokes - spinStep_) % kSpinnerSpokes) /
-                                   qreal(kSpinnerSpokes - 1));
+            c.setAlphaF(0.25 + 0.75 * ((i + kSpinnerSpokes - spinStep_) % kSpinnerSpokes) / qreal(kSpinnerSpokes - 1));
             p.setPen(QPen(c, 2.5, Qt::SolidLine, Qt::RoundCap));
             const QPointF dir(std::cos(angle), std::sin(angle));
             p.drawLine(centre + dir * 6, centre + dir * 12);
@@ -146,8 +144,7 @@ void PullToRefreshControl::paintEvent(QPaintEvent *)
     shadow.setAlphaF(0.35);
     p.setPen(Qt::NoPen);
     p.setBrush(shadow);
-    p.drawEllipse(body.adjusted(-shadowBlur_ / 2, -shadowBlur_ / 2 + 1, shadowBlur_ / 2,
-                                shadowBlur_ / 2 + 1));
+    p.drawEllipse(body.adjusted(-shadowBlur_ / 2, -shadowBlur_ / 2 + 1, shadowBlur_ / 2, shadowBlur_ / 2 + 1));
     p.setBrush(bodyColor_);
     p.setPen(QPen(shadowColor_, lineWidth_));
     p.drawEllipse(body);

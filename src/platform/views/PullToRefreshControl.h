@@ -39,15 +39,35 @@ public:
     bool fadesOnReturn() const { return fadesOnReturn_; }
     void setFadesOnReturn(bool on);
     QColor bodyColor() const { return bodyColor_; }
-    void setBodyColor(const QColor &color) { bodyColor_ = color; update(); }
+    void setBodyColor(const QColor &color)
+    {
+        bodyColor_ = color;
+        update();
+    }
     QColor skinColor() const { return skinColor_; }
-    void setSkinColor(const QColor &color) { skinColor_ = color; update(); }
+    void setSkinColor(const QColor &color)
+    {
+        skinColor_ = color;
+        update();
+    }
     qreal lineWidth() const { return lineWidth_; }
-    void setLineWidth(qreal width) { lineWidth_ = width; update(); }
+    void setLineWidth(qreal width)
+    {
+        lineWidth_ = width;
+        update();
+    }
     qreal shadowBlur() const { return shadowBlur_; }
-    void setShadowBlur(qreal blur) { shadowBlur_ = blur; update(); }
+    void setShadowBlur(qreal blur)
+    {
+        shadowBlur_ = blur;
+        update();
+    }
     QColor shadowColor() const { return shadowColor_; }
-    void setShadowColor(const QColor &color) { shadowColor_ = color; update(); }
+    void setShadowColor(const QColor &color)
+    {
+        shadowColor_ = color;
+        update();
+    }
 
     void containingScrollViewDidScroll(ScrollView *scrollView);
     void containingScrollViewDidEndDragging(ScrollView *scrollView);

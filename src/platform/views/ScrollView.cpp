@@ -39,14 +39,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            return press(watched, static_cast<QMouseEvent *>(event));
-        case QEvent::MouseMove:
-            return move(static_cast<QMouseEvent *>(event));
-        case QEvent::MouseButtonRelease:
-            return release(static_cast<QMouseEvent *>(event));
-        default:
-            return false;
+        case QEvent::MouseButtonPress: return press(watched, static_cast<QMouseEvent *>(event));
+        case QEvent::MouseMove: return move(static_cast<QMouseEvent *>(event));
+        case QEvent::MouseButtonRelease: return release(static_cast<QMouseEvent *>(event));
+        default: return false;
         }
     }
 
@@ -144,8 +140,7 @@ private:
     static void cancelPress(QWidget *target)
     {
         const QPointF outside(-100000, -100000);
-        QMouseEvent cancel(QEvent::MouseButtonRelease, outside, outside, Qt::LeftButton,
-                           Qt::NoButton, Qt::NoModifier);
+        QMouseEvent cancel(QEvent::MouseButtonRelease, outside, outside, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &cancel);
     }
 
@@ -171,11 +166,8 @@ private:
 };
 
 ScrollView::ScrollView(QWidget *parent)
-    : QWidget(parent),
-      content_(new QWidget(this)),
-      animatedScrollMs_(defaultAnimatedScrollMs),
-      bounceMs_(defaultBounceMs),
-      decelerationMs_(defaultDecelerationMs)
+    : QWidget(parent), content_(new QWidget(this)), animatedScrollMs_(defaultAnimatedScrollMs),
+      bounceMs_(defaultBounceMs), decelerationMs_(defaultDecelerationMs)
 {
     DragRouter::ensureInstalled();
     frameTimer_.setInterval(kFrameMs);
@@ -267,15 +259,13 @@ QPointF ScrollView::maximumOffset() const
 bool ScrollView::canScrollHorizontally() const
 {
     return scrollEnabled_ &&
-           (alwaysBounceHorizontal_ ||
-            contentSize_.width() + inset_.left() + inset_.right() > width());
+        (alwaysBounceHorizontal_ || contentSize_.width() + inset_.left() + inset_.right() > width());
 }
 
 bool ScrollView::canScrollVertically() const
 {
     return scrollEnabled_ &&
-           (alwaysBounceVertical_ ||
-            contentSize_.height() + inset_.top() + inset_.bottom() > height());
+        (alwaysBounceVertical_ || contentSize_.height() + inset_.top() + inset_.bottom() > height());
 }
 
 QPointF ScrollView::clamped(const QPointF &offset) const
@@ -334,8 +324,7 @@ void ScrollView::applyOffset(const QPointF &offset)
 
 void ScrollView::updateContentGeometry()
 {
-    content_->setGeometry(-qRound(offset_.x()), -qRound(offset_.y()),
-                          qMax(contentSize_.width(), width()),
+    content_->setGeometry(-qRound(offset_.x()), -qRound(offset_.y()), qMax(contentSize_.width(), width()),
                           qMax(contentSize_.height(), height()));
 }
 
@@ -354,9 +343,8 @@ void ScrollView::wheelEvent(QWheelEvent *event)
         return;
     }
     const QPoint angle = event->angleDelta();
-    const QPointF pixels = event->pixelDelta().isNull()
-                               ? QPointF(angle) / 120.0 * kWheelStep
-                               : QPointF(event->pixelDelta());
+    const QPointF pixels =
+        event->pixelDelta().isNull() ? QPointF(angle) / 120.0 * kWheelStep : QPointF(event->pixelDelta());
     // A plain wheel turns a horizontal-only view sideways.
     const qreal delta = vertical ? pixels.y() : (pixels.x() != 0 ? pixels.x() : pixels.y());
     if (delta == 0 || dragging_) {
@@ -370,8 +358,8 @@ void ScrollView::wheelEvent(QWheelEvent *event)
             wheelPages_ -= step;
             const qreal size = vertical ? height() : width();
             const qreal page = std::round((vertical ? offset_.y() : offset_.x()) / size) + step;
-            const QPointF target = clamped(vertical ? QPointF(offset_.x(), page * size)
-                                                    : QPointF(page * size, offset_.y()));
+            const QPointF target =
+                clamped(vertical ? QPointF(offset_.x(), page * size) : QPointF(page * size, offset_.y()));
             if (target != offset_)
                 easeTo(target, bounceMs_, MotionEnd::Decelerating);
         }
@@ -397,8 +385,7 @@ void ScrollView::beginDrag(const QPointF &globalPos, quint64 time)
             return hi + (v - hi) / kRubberBand;
         return v;
     };
-    dragStartOffset_ = QPointF(unband(offset_.x(), min.x(), max.x()),
-                               unband(offset_.y(), min.y(), max.y()));
+    dragStartOffset_ = QPointF(unband(offset_.x(), min.x(), max.x()), unband(offset_.y(), min.y(), max.y()));
     dragStartPos_ = globalPos;
     samples_ = {{globalPos, time}};
     if (delegate_)
@@ -437,8 +424,8 @@ void ScrollView::endDrag(const QPointF &globalPos, quint64 time)
     samples_.clear();
 
     const bool outOfBounds = clamped(offset_) != offset_;
-    const bool coasts = !paging_ && decelerationMs_ > 0 &&
-                        (qAbs(velocity.x()) > kMinFlickSpeed || qAbs(velocity.y()) > kMinFlickSpeed);
+    const bool coasts =
+        !paging_ && decelerationMs_ > 0 && (qAbs(velocity.x()) > kMinFlickSpeed || qAbs(velocity.y()) > kMinFlickSpeed);
     const QPointF target = paging_ ? pageTarget(velocity, dragStartOffset_) : QPointF();
     const bool willDecelerate = paging_ ? target != offset_ : outOfBounds || coasts;
 

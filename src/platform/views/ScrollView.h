@@ -144,7 +144,10 @@ private:
     bool dragging_ = false;
     QPointF dragStartOffset_;
     QPointF dragStartPos_;
-    struct Sample { QPointF pos; quint64 time; };
+    struct Sample {
+        QPointF pos;
+        quint64 time;
+    };
     QList<Sample> samples_;
 
     Motion motion_ = Motion::None;

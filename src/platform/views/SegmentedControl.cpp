@@ -7,8 +7,7 @@ namespace platform {
 
 int SegmentedControl::defaultAnimationMs = 150;
 
-SegmentedControl::SegmentedControl(QWidget *parent)
-    : QWidget(parent), animationMs_(defaultAnimationMs)
+SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent), animationMs_(defaultAnimationMs)
 {
     connect(&markAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         markX_ = v.toReal();
@@ -109,8 +108,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         const QList<QPixmap> &images = i == selected_ ? selectedImages_ : normal_;
         const QPixmap image = images.value(i, normal_.value(i));
         if (!image.isNull()) {
-            p.drawPixmap(r.left() + (r.width() - image.width()) / 2,
-                         (height() - image.height()) / 2, image);
+            p.drawPixmap(r.left() + (r.width() - image.width()) / 2, (height() - image.height()) / 2, image);
         } else if (i < titles_.size()) {
             p.setPen(i == selected_ ? indicatorColor_ : QColor(51, 51, 51));
             p.drawText(r, Qt::AlignCenter, titles_[i]);

@@ -17,7 +17,7 @@ namespace platform {
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
-    enum class SelectionStyle { Stripe, Box };     // Box also tints the whole segment
+    enum class SelectionStyle { Stripe, Box }; // Box also tints the whole segment
     enum class SelectionLocation { Top, Bottom, None };
 
     static int defaultAnimationMs; // 150; the mark's slide, tests set 0
@@ -35,11 +35,31 @@ public:
 
     void setIndexChangeHandler(std::function<void(int)> handler) { handler_ = std::move(handler); }
 
-    void setSelectionStyle(SelectionStyle style) { style_ = style; update(); }
-    void setSelectionLocation(SelectionLocation location) { location_ = location; update(); }
-    void setSelectionIndicatorHeight(int height) { indicatorHeight_ = qMax(0, height); update(); }
-    void setSelectionIndicatorColor(const QColor &color) { indicatorColor_ = color; update(); }
-    void setBackgroundColor(const QColor &color) { background_ = color; update(); }
+    void setSelectionStyle(SelectionStyle style)
+    {
+        style_ = style;
+        update();
+    }
+    void setSelectionLocation(SelectionLocation location)
+    {
+        location_ = location;
+        update();
+    }
+    void setSelectionIndicatorHeight(int height)
+    {
+        indicatorHeight_ = qMax(0, height);
+        update();
+    }
+    void setSelectionIndicatorColor(const QColor &color)
+    {
+        indicatorColor_ = color;
+        update();
+    }
+    void setBackgroundColor(const QColor &color)
+    {
+        background_ = color;
+        update();
+    }
     QColor backgroundColor() const { return background_; }
     void setAnimationMs(int ms) { animationMs_ = ms; }
 

@@ -5,10 +5,8 @@
 
 namespace platform {
 
-DimmingMask::DimmingMask(QWidget *parent, std::function<void()> tapped)
-    : QWidget(parent), tapped_(std::move(tapped))
-{
-}
+DimmingMask::DimmingMask(QWidget *parent, std::function<void()> tapped) : QWidget(parent), tapped_(std::move(tapped))
+{}
 
 void DimmingMask::setAlpha(qreal alpha)
 {

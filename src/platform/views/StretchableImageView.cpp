@@ -5,7 +5,8 @@
 
 namespace platform {
 
-StretchableImageView::StretchableImageView(QWidget *parent) : QWidget(parent) {}
+StretchableImageView::StretchableImageView(QWidget *parent) : QWidget(parent)
+{}
 
 void StretchableImageView::setImage(const QPixmap &image, const QMargins &caps)
 {

@@ -18,8 +18,7 @@ constexpr int kPoolLimit = 8;
 
 TableViewCell::TableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : QWidget(parent), reuseIdentifier_(reuseIdentifier), content_(new QWidget(this))
-{
-}
+{}
 
 void TableViewCell::setHighlighted(bool on)
 {
@@ -273,9 +272,8 @@ void TableView::cellTapped(int row)
 // sent straight to the table) selects the row under it too.
 void TableView::mousePressEvent(QMouseEvent *event)
 {
-    pressedRow_ = event->button() == Qt::LeftButton
-                      ? rowAt(event->position().toPoint() + contentOffset().toPoint())
-                      : -1;
+    pressedRow_ =
+        event->button() == Qt::LeftButton ? rowAt(event->position().toPoint() + contentOffset().toPoint()) : -1;
     event->setAccepted(pressedRow_ >= 0);
 }
 

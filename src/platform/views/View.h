@@ -20,6 +20,9 @@ void setPatternBackground(QWidget *view, const QPixmap &pattern);
 void setBackgroundColor(QWidget *view, const QColor &color);
 
 // Colours given as whole numbers 0..255.
-inline QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
+inline QColor rgb(int r, int g, int b)
+{
+    return QColor(r, g, b);
+}
 
 } // namespace platform

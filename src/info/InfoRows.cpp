@@ -53,28 +53,4 @@ TableViewCell *clearCell(int height)
     return cell;
 }
 
-TableViewCell *loadMoreRow(int height, bool hasMore, bool empty, const QString &emptyText, const QRect &emptyFrame)
-{
-    auto *cell = new TableViewCell(QStringLiteral("loadMoreCell"));
-    cell->resize(looks::kScreenWidth, height);
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    setBackgroundColor(cell, Qt::transparent);
-    QWidget *content = cell->contentView();
-    const looks::TextStyle style = looks::kCaption.aligned(Qt::AlignCenter);
-    if (hasMore) {
-        QLabel *more = looks::plainLabel(content, QRect(80, 10, 160, 59), QStringLiteral("更多..."), style);
-        more->setObjectName(QStringLiteral("moreLabel"));
-        more->setWordWrap(true);
-        return cell;
-    }
-    looks::imageLabel(content, QRect(130, 10, 61, 59), Images::skinned(QStringLiteral("%@_icon_tz")))
-        ->setObjectName(QStringLiteral("endImage"));
-    if (empty && !emptyText.isEmpty()) {
-        QLabel *text = looks::plainLabel(content, emptyFrame, emptyText, style);
-        text->setObjectName(QStringLiteral("emptyText"));
-        text->setWordWrap(true);
-    }
-    return cell;
-}
-
 } // namespace InfoRows

@@ -36,10 +36,4 @@ int textHeight(const QString &text, const QFont &font, int width);
 // A clear cell that shows no highlight when touched.
 platform::TableViewCell *clearCell(int height);
 
-// The load-more row ("loadMoreCell"): "更多..." in the label "moreLabel"
-// while more may follow; otherwise the end picture "%@_icon_tz", and, for
-// an empty list, `emptyText` (if any) at `emptyFrame` below it.
-platform::TableViewCell *loadMoreRow(int height, bool hasMore, bool empty, const QString &emptyText = QString(),
-                                     const QRect &emptyFrame = QRect());
-
 } // namespace InfoRows

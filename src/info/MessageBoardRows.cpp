@@ -62,12 +62,14 @@ TableViewCell *messageRow(const QJsonObject &record)
     return cell;
 }
 
-TableViewCell *loadMoreRow(bool hasMore, bool empty)
+ui::LoadMoreLooks loadMoreLooks()
 {
-    TableViewCell *cell = InfoRows::loadMoreRow(kRowHeight, hasMore, empty,
-                                                QStringLiteral("暂时还没有人投诉哦刷新试试？"), QRect(70, 79, 180, 13));
-    cell->setClipsToBounds(false); // the empty-list text lies just below the row
-    return cell;
+    ui::LoadMoreLooks looks;
+    looks.empty = looks.end;
+    looks.empty->text = QStringLiteral("暂时还没有人投诉哦刷新试试？");
+    looks.empty->textFrame = QRect(70, 79, 180, 13);
+    looks.clipsToBounds = false; // the empty-list text lies just below the row
+    return looks;
 }
 
 } // namespace MessageBoardRows

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/LoadMoreRow.h"
+
 #include <QJsonObject>
 
 namespace platform {
@@ -14,6 +16,6 @@ namespace MessageBoardRows {
 constexpr int kRowHeight = 79; // every row, the load-more row included
 
 platform::TableViewCell *messageRow(const QJsonObject &record);
-platform::TableViewCell *loadMoreRow(bool hasMore, bool empty);
+ui::LoadMoreLooks loadMoreLooks();
 
 } // namespace MessageBoardRows

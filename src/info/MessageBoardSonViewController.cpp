@@ -20,8 +20,8 @@ MessageBoardSonViewController::MessageBoardSonViewController()
              {net::Tag::ThreadPage, net::Tag::ThreadRefresh, QStringLiteral("请求留言内容列表"),
               QStringLiteral("处理留言内容列表数据"), QStringLiteral("获取数据失败"), true})
 {
-    paged_.fields = [this] { return net::Fields{{QStringLiteral("pid"), pid}}; };
-    paged_.pageShown = [this] {
+    paged_.fields = [this](ui::PagedTable::Load) { return paged_.withPaging({{QStringLiteral("pid"), pid}}); };
+    paged_.pageShown = [this](ui::PagedTable::Load) {
         if (IndexReadMark::isFromIndex(fromView))
             requestUpdateRead();
     };
@@ -39,7 +39,11 @@ void MessageBoardSonViewController::viewDidLoad()
     connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &MessageBoardSonViewController::cancel);
 
     layout_.emplace(Device::current());
-    paged_.makeTable(v, layout_->listFrame(), this);
+    ui::PagedTable::TableSetup setup;
+    setup.parent = v;
+    setup.frame = layout_->listFrame();
+    setup.rows = this;
+    paged_.makeTable(setup);
 
     inputView_ = new QWidget(v);
     inputView_->setObjectName(QStringLiteral("inputView"));
@@ -93,10 +97,10 @@ int MessageBoardSonViewController::heightForRow(TableView *, int row)
     return row == 0 ? MessageThreadRows::openingHeight(record) : MessageThreadRows::replyHeight(record);
 }
 
-TableViewCell *MessageBoardSonViewController::cellForRow(TableView *, int row)
+TableViewCell *MessageBoardSonViewController::cellForRow(TableView *tableView, int row)
 {
     if (paged_.isLoadMoreRow(row))
-        return MessageThreadRows::loadMoreRow(paged_.list.hasMore);
+        return paged_.loadMoreCell(tableView);
     const QJsonObject record = paged_.list.records.at(row).toObject();
     if (row == 0)
         return MessageThreadRows::openingRow(record);

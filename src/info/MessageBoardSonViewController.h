@@ -1,12 +1,12 @@
 #pragma once
 
-#include "info/InfoPagedList.h"
 #include "info/ReplyBarLayout.h"
 #include "platform/screens/ViewController.h"
 #include "platform/views/PullToRefreshControl.h"
 #include "platform/views/TableView.h"
 #include "repair/IndexReadMark.h"
 #include "ui/Opener.h"
+#include "ui/PagedTable.h"
 #include "ui/Requests.h"
 #include "ui/TextField.h"
 
@@ -67,7 +67,7 @@ private:
     void applyLayout();
 
     ui::Requests requests_{this};
-    InfoPagedList paged_;
+    ui::PagedTable paged_;
     std::optional<ReplyBarLayout> layout_;
     QPointer<QWidget> inputView_;
     QPointer<TextField> inputTextField_;

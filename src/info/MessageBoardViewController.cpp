@@ -21,6 +21,7 @@ MessageBoardViewController::MessageBoardViewController()
               QStringLiteral("处理留言列表数据"), QStringLiteral("获取数据失败"), true})
 {
     paged_.recordTapped = [this](int row) { openThread(row); };
+    paged_.loadMoreLooks = MessageBoardRows::loadMoreLooks();
 }
 
 void MessageBoardViewController::viewDidLoad()
@@ -44,7 +45,11 @@ void MessageBoardViewController::viewDidLoad()
     navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(add)};
     updateNavigationItem();
 
-    paged_.makeTable(v, QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu)), this);
+    ui::PagedTable::TableSetup setup;
+    setup.parent = v;
+    setup.frame = QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu));
+    setup.rows = this;
+    paged_.makeTable(setup);
     paged_.requestFirstPage();
 }
 
@@ -65,10 +70,10 @@ int MessageBoardViewController::heightForRow(TableView *, int)
     return MessageBoardRows::kRowHeight;
 }
 
-TableViewCell *MessageBoardViewController::cellForRow(TableView *, int row)
+TableViewCell *MessageBoardViewController::cellForRow(TableView *tableView, int row)
 {
     if (paged_.isLoadMoreRow(row))
-        return MessageBoardRows::loadMoreRow(paged_.list.hasMore, paged_.list.count() == 0);
+        return paged_.loadMoreCell(tableView);
     return MessageBoardRows::messageRow(paged_.list.records.at(row).toObject());
 }
 

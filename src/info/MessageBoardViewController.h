@@ -1,10 +1,10 @@
 #pragma once
 
-#include "info/InfoPagedList.h"
 #include "platform/screens/ViewController.h"
 #include "platform/views/PullToRefreshControl.h"
 #include "platform/views/TableView.h"
 #include "ui/Opener.h"
+#include "ui/PagedTable.h"
 #include "ui/Requests.h"
 
 class AppDelegate;
@@ -42,6 +42,6 @@ private:
     void openThread(int row);
 
     ui::Requests requests_{this};
-    InfoPagedList paged_;
+    ui::PagedTable paged_;
     bool refresh_ = false;
 };

@@ -108,9 +108,4 @@ TableViewCell *replyRow(const QJsonObject &reply, const QString &userId)
     return cell;
 }
 
-TableViewCell *loadMoreRow(bool hasMore)
-{
-    return InfoRows::loadMoreRow(kMoreRowHeight, hasMore, false);
-}
-
 } // namespace MessageThreadRows

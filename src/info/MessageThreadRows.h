@@ -22,6 +22,5 @@ int replyHeight(const QJsonObject &reply);
 
 platform::TableViewCell *openingRow(const QJsonObject &message);
 platform::TableViewCell *replyRow(const QJsonObject &reply, const QString &userId);
-platform::TableViewCell *loadMoreRow(bool hasMore);
 
 } // namespace MessageThreadRows

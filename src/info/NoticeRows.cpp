@@ -54,10 +54,13 @@ TableViewCell *noticeRow(const QJsonObject &notice)
     return cell;
 }
 
-TableViewCell *loadMoreRow(bool hasMore, bool empty)
+ui::LoadMoreLooks loadMoreLooks()
 {
-    return InfoRows::loadMoreRow(kRowHeight, hasMore, empty, QStringLiteral("暂时还没有公告哦刷新试试？"),
-                                 QRect(80, 79, 160, 13));
+    ui::LoadMoreLooks looks;
+    looks.empty = looks.end;
+    looks.empty->text = QStringLiteral("暂时还没有公告哦刷新试试？");
+    looks.empty->textFrame = QRect(80, 79, 160, 13);
+    return looks;
 }
 
 int titleRowHeight(const QJsonObject &notice)

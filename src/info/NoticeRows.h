@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/LoadMoreRow.h"
+
 #include <QJsonObject>
 #include <QRect>
 
@@ -14,7 +16,7 @@ constexpr int kRowHeight = 95; // every list row, the load-more row included
 
 // A notice on its card; the title is bold while the notice is unread.
 platform::TableViewCell *noticeRow(const QJsonObject &notice);
-platform::TableViewCell *loadMoreRow(bool hasMore, bool empty);
+ui::LoadMoreLooks loadMoreLooks();
 
 // The detail's three rows: title with its type badge, author and date, text.
 constexpr int kAuthorRowHeight = 36;

@@ -19,7 +19,8 @@ NoticeViewController::NoticeViewController()
              {net::Tag::NoticePage, net::Tag::NoticeRefresh, QStringLiteral("请求通知列表"),
               QStringLiteral("处理通知列表数据"), QStringLiteral("获取通知失败")})
 {
-    paged_.fields = [this] { return listFields(); };
+    paged_.fields = [this](ui::PagedTable::Load) { return paged_.withPaging(listFields()); };
+    paged_.loadMoreLooks = NoticeRows::loadMoreLooks();
     paged_.recordTapped = [this](int row) { openNotice(row); };
 }
 
@@ -42,7 +43,11 @@ void NoticeViewController::viewDidLoad()
 
     paged_.list.start = QStringLiteral("0");
     paged_.list.limit = QStringLiteral("10");
-    paged_.makeTable(v, QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu)), this);
+    ui::PagedTable::TableSetup setup;
+    setup.parent = v;
+    setup.frame = QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu));
+    setup.rows = this;
+    paged_.makeTable(setup);
     paged_.requestFirstPage();
 }
 
@@ -78,10 +83,10 @@ int NoticeViewController::heightForRow(TableView *, int)
     return NoticeRows::kRowHeight;
 }
 
-TableViewCell *NoticeViewController::cellForRow(TableView *, int row)
+TableViewCell *NoticeViewController::cellForRow(TableView *tableView, int row)
 {
     if (paged_.isLoadMoreRow(row))
-        return NoticeRows::loadMoreRow(paged_.list.hasMore, paged_.list.count() == 0);
+        return paged_.loadMoreCell(tableView);
     return NoticeRows::noticeRow(paged_.list.records.at(row).toObject());
 }
 

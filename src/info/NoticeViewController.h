@@ -1,9 +1,9 @@
 #pragma once
 
-#include "info/InfoPagedList.h"
 #include "platform/screens/ViewController.h"
 #include "platform/views/PullToRefreshControl.h"
 #include "platform/views/TableView.h"
+#include "ui/PagedTable.h"
 #include "ui/Requests.h"
 
 #include <QJsonObject>
@@ -42,7 +42,7 @@ private:
     void openNotice(int row);
 
     ui::Requests requests_{this};
-    InfoPagedList paged_;
+    ui::PagedTable paged_;
     bool refresh_ = false;
     int row_ = -1;
     QString readNoticeId_;

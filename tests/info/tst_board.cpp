@@ -171,7 +171,7 @@ private slots:
         QVERIFY(end);
         QCOMPARE(board->tableView()->rectForRow(board->tableView()->numberOfRows() - 1).height(), 79);
         QVERIFY(end->findChild<QLabel *>("endImage"));
-        auto *empty = end->findChild<QLabel *>("emptyText");
+        auto *empty = end->findChild<QLabel *>("endText");
         if (first == 0) {
             QVERIFY(empty);
             QCOMPARE(empty->text(), QString("暂时还没有人投诉哦刷新试试？"));
@@ -565,7 +565,7 @@ private slots:
             QTRY_VERIFY(lastRow(t) && lastRow(t)->findChild<QLabel *>("endImage"));
         } else {
             QVERIFY(lastRow(t)->findChild<QLabel *>("endImage"));
-            QVERIFY(!lastRow(t)->findChild<QLabel *>("emptyText"));
+            QVERIFY(!lastRow(t)->findChild<QLabel *>("endText"));
             pull(t); // the end row sent nothing: the next request is the pull's
             QVERIFY(server.waitForRequests(kThread, 2));
             QCOMPARE(server.requests(kThread).at(1).field("start"), QString("0"));

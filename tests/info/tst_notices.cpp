@@ -141,7 +141,7 @@ private slots:
         QVERIFY(loading(table()));
         // Under the overlay the end row already stands, with the empty-list text.
         QCOMPARE(table()->numberOfRows(), 1);
-        QCOMPARE(labelText(lastRow(table()), "emptyText"), QString("暂时还没有公告哦刷新试试？"));
+        QCOMPARE(labelText(lastRow(table()), "endText"), QString("暂时还没有公告哦刷新试试？"));
 
         QTRY_COMPARE(table()->numberOfRows(), first + 1);
         QTRY_VERIFY(!loading(table()));
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(table()->rectForRow(table()->numberOfRows() - 1).height(), 95);
         QCOMPARE(labelText(end, "moreLabel"), QString("<none>"));
         QCOMPARE(end->findChild<QLabel *>("endImage")->property("imageName").toString(), QString("new_icon_tz"));
-        QCOMPARE(labelText(end, "emptyText"),
+        QCOMPARE(labelText(end, "endText"),
                  first + second <= 0 && first == 0 ? QString("暂时还没有公告哦刷新试试？") : QString("<none>"));
         // The end row asked for nothing: the next request is the pull's.
         pull(table());

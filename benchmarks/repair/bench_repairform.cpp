@@ -1,9 +1,10 @@
-// Three 12-megapixel photos from disk through the new repair form: decoding
-// as the library picker does, the strip's thumbnails, the JPEG at the form's
-// quality, the multipart bodies, and the whole save and upload to a
+// Three 12-megapixel photos from disk through the new repair form: the full
+// decode the upload needs, the strip's thumbnails, the JPEG at the form's
+// quality, the multipart bodies, and the whole pick, save and upload to a
 // loopback server. Beside the times: peak memory (VmHWM, reset before each
-// benchmark) and the longest pause of the run loop while the upload runs,
-// which is how long the status-bar progress could not move.
+// benchmark) and the longest pauses of the run loop while the three photos
+// are picked (until their thumbnails show) and while the upload runs, which
+// is how long the window or the status-bar progress could not move.
 
 #include "BenchMain.h"
 #include "PeakMemory.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -77,18 +79,18 @@ void BM_DecodePhoto(benchmark::State &state)
 {
     resetPeak();
     for (auto _ : state) {
-        QImage image = platform::ImagePickerController::loadImage(files[0]);
+        QImage image = platform::PickedImage::fromFile(files[0]).decode();
         benchmark::DoNotOptimize(image.constBits());
     }
     reportPeak(state);
 }
 
+// The strip's thumbnail, decoded small from the file.
 void BM_Thumbnail(benchmark::State &state)
 {
-    const QImage image = platform::ImagePickerController::loadImage(files[0]);
     resetPeak();
     for (auto _ : state) {
-        QImage thumb = image.scaled(QSize(150, 150), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage thumb = platform::PickedImage::fromFile(files[0]).decode(QSize(150, 150), Qt::IgnoreAspectRatio);
         benchmark::DoNotOptimize(thumb.constBits());
     }
     reportPeak(state);
@@ -96,7 +98,7 @@ void BM_Thumbnail(benchmark::State &state)
 
 void BM_EncodeJpeg(benchmark::State &state)
 {
-    const QImage image = platform::ImagePickerController::loadImage(files[0]);
+    const QImage image = platform::PickedImage::fromFile(files[0]).decode();
     resetPeak();
     QByteArray bytes;
     for (auto _ : state)
@@ -107,7 +109,7 @@ void BM_EncodeJpeg(benchmark::State &state)
 
 void BM_MultipartBody(benchmark::State &state)
 {
-    const QByteArray jpeg = platform::jpegRepresentation(platform::ImagePickerController::loadImage(files[0]),
+    const QByteArray jpeg = platform::jpegRepresentation(platform::PickedImage::fromFile(files[0]).decode(),
                                                          StudentRepairFormNewViewController::kJpegQuality);
     for (auto _ : state) {
         QByteArray body =
@@ -116,11 +118,45 @@ void BM_MultipartBody(benchmark::State &state)
     }
 }
 
+// How long the run loop stands still at most: a tick every 2 ms, and the
+// longest gap between ticks.
+class PauseMeter {
+public:
+    PauseMeter()
+    {
+        ticker_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { longest_ = qMax(longest_, sinceTick_.restart()); });
+        sinceTick_.start();
+        ticker_.start(2);
+    }
+    void stop() { ticker_.stop(); }
+    qint64 longestMs() const { return longest_; }
+
+private:
+    QTimer ticker_;
+    QElapsedTimer sinceTick_;
+    qint64 longest_ = 0;
+};
+
+// Whether the form's strip shows every photo's thumbnail.
+bool thumbnailsShown(StudentRepairFormNewViewController &form, int count)
+{
+    const QList<QLabel *> thumbs =
+        form.imageScrollView->contentView()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    if (thumbs.size() != count)
+        return false;
+    for (const QLabel *thumb : thumbs)
+        if (thumb->pixmap().isNull())
+            return false;
+    return true;
+}
+
 // The whole road: pick three photos, save, upload, until the finish message.
 void BM_SaveAndUpload(benchmark::State &state)
 {
     resetPeak();
     qint64 longestPause = 0;
+    qint64 longestPickPause = 0;
     int progressSteps = 0;
     qint64 uploadMs = 0;
     for (auto _ : state) {
@@ -139,23 +175,30 @@ void BM_SaveAndUpload(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         state.ResumeTiming();
 
-        platform::ImagePickerController picker(platform::ImagePickerController::SourceType::PhotoLibrary);
-        for (const QString &file : files)
-            form->imagePickerDidFinishPicking(&picker, platform::ImagePickerController::loadImage(file));
+        // Each file as a tap in the library hands it over, one after the other.
+        {
+            PauseMeter picking;
+            platform::ImagePickerController picker(platform::ImagePickerController::SourceType::PhotoLibrary);
+            picker.setDelegate(form.get());
+            for (const QString &file : files) {
+                picker.chooseFile(file);
+                QCoreApplication::processEvents();
+            }
+            wait.restart();
+            while (!thumbnailsShown(*form, kPhotos) && wait.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            picking.stop();
+            longestPickPause = qMax(longestPickPause, picking.longestMs());
+            if (!thumbnailsShown(*form, kPhotos))
+                state.SkipWithError("the thumbnails did not show");
+        }
 
         platform::StatusBarOverlay *overlay = platform::StatusBarOverlay::shared();
         QObject::connect(overlay, &platform::StatusBarOverlay::progressChanged, overlay,
                          [&progressSteps](double p) { progressSteps += p > 0 && p < 1; });
-        // A tick every 2 ms: the longest gap between ticks is the longest
-        // time the run loop (and so the progress) stood still.
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
-        ticker.start(2);
+        PauseMeter uploading;
         bool finished = false;
-        QObject::connect(overlay, &platform::StatusBarOverlay::messagePosted, &ticker,
+        QObject::connect(overlay, &platform::StatusBarOverlay::messagePosted, overlay,
                          [&finished](const QString &m) { finished |= m == QStringLiteral("图片上传成功"); });
         QElapsedTimer upload;
         upload.start();
@@ -163,7 +206,8 @@ void BM_SaveAndUpload(benchmark::State &state)
         wait.restart();
         while (!finished && wait.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        ticker.stop();
+        uploading.stop();
+        longestPause = qMax(longestPause, uploading.longestMs());
         uploadMs += upload.elapsed();
         QObject::disconnect(overlay, nullptr, nullptr, nullptr);
         if (!finished || server->requestCount(kUpload) != kPhotos)
@@ -178,6 +222,7 @@ void BM_SaveAndUpload(benchmark::State &state)
     // From the submit to the finish message: save, JPEGs, the three posts.
     state.counters["upload_ms"] = benchmark::Counter(double(uploadMs), benchmark::Counter::kAvgIterations);
     state.counters["longest_pause_ms"] = double(longestPause);
+    state.counters["pick_pause_ms"] = double(longestPickPause);
     state.counters["progress_steps"] = benchmark::Counter(progressSteps, benchmark::Counter::kAvgIterations);
     reportPeak(state);
 }

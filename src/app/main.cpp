@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(server))
         net::Edition::current().setServerBaseURL(parser.value(server));
 
+    platform::Application::installQtTranslations();
     platform::Application::instance().followSystemState();
     registerScreens();
     AppDelegate delegate;

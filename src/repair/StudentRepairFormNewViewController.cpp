@@ -2,7 +2,9 @@
 
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
+#include "platform/core/Background.h"
 #include "platform/core/Device.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
 #include "platform/media/JpegEncoder.h"
@@ -185,12 +187,12 @@ using RepairFormViews::ChoiceField;
 StudentRepairFormNewViewController::StudentRepairFormNewViewController() = default;
 StudentRepairFormNewViewController::~StudentRepairFormNewViewController() = default;
 
-QList<QImage> StudentRepairFormNewViewController::imageArray() const
+QList<PickedImage> StudentRepairFormNewViewController::imageArray() const
 {
-    QList<QImage> images;
+    QList<PickedImage> picked;
     for (const Photo &p : photos_)
-        images << p.image;
-    return images;
+        picked << p.image;
+    return picked;
 }
 
 ChoiceField *StudentRepairFormNewViewController::field(int tag) const
@@ -586,16 +588,31 @@ void StudentRepairFormNewViewController::photoButtonClick()
     });
 }
 
-void StudentRepairFormNewViewController::imagePickerDidFinishPicking(ImagePickerController *picker, const QImage &image)
+void StudentRepairFormNewViewController::imagePickerDidFinishPicking(ImagePickerController *picker,
+                                                                     const PickedImage &image)
 {
     picker->dismiss(true);
-    const bool fourInch = Device::current().isFourInch();
-    const int side = fourInch ? 75 : 50;
-    // The strip shows small copies; the full picture is kept for the upload.
-    const QPixmap thumbnail =
-        QPixmap::fromImage(image.scaled(QSize(side, side) * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    photos_ << Photo{image, thumbnail};
+    const int side = Device::current().isFourInch() ? 75 : 50;
+    // The strip shows small copies, decoded off the main thread; the full
+    // picture is decoded only for the upload.
+    const quint64 serial = nextPhotoSerial_++;
+    photos_ << Photo{image, QPixmap(), serial};
     reloadImageScrollView();
+    runInBackground(
+        images::decodePool(), this,
+        [image, side] { return image.decode(QSize(side, side) * 2, Qt::IgnoreAspectRatio); },
+        [this, serial](const QImage &thumbnail) { thumbnailDecoded(serial, thumbnail); });
+}
+
+void StudentRepairFormNewViewController::thumbnailDecoded(quint64 serial, const QImage &thumbnail)
+{
+    for (int i = 0; i < photos_.size(); ++i)
+        if (photos_[i].serial == serial) {
+            photos_[i].thumbnail = QPixmap::fromImage(thumbnail);
+            if (i < thumbViews_.size() && thumbViews_[i])
+                thumbViews_[i]->setPixmap(photos_[i].thumbnail);
+            return;
+        }
 }
 
 void StudentRepairFormNewViewController::imagePickerDidCancel(ImagePickerController *picker)
@@ -619,6 +636,7 @@ void StudentRepairFormNewViewController::reloadImageScrollView()
     QWidget *content = imageScrollView->contentView();
     for (QWidget *child : content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
+    thumbViews_.clear();
     if (photos_.isEmpty())
         return;
     const bool fourInch = Device::current().isFourInch();
@@ -629,6 +647,7 @@ void StudentRepairFormNewViewController::reloadImageScrollView()
         thumb->setGeometry(pitch * i, 0, side, side);
         thumb->setScaledContents(true);
         thumb->setPixmap(photos_[i].thumbnail);
+        thumbViews_ << thumb;
         auto *remove = new QPushButton(thumb);
         remove->setGeometry(0, 0, 25, 25);
         remove->setFlat(true);

@@ -92,7 +92,7 @@ public:
     QLabel *placeholderLabel = nullptr;
 
     const RepairFormChoices &choices() const { return *choices_; }
-    QList<QImage> imageArray() const;
+    QList<platform::PickedImage> imageArray() const;
     int uploadCount() const { return uploadCount_; }
     RepairFormViews::ChoiceField *field(int tag) const;
 
@@ -103,7 +103,8 @@ public:
     void photoButtonClick();
     void deletePhoto(int buttonTag);
 
-    void imagePickerDidFinishPicking(platform::ImagePickerController *picker, const QImage &image) override;
+    void imagePickerDidFinishPicking(platform::ImagePickerController *picker,
+                                     const platform::PickedImage &image) override;
     void imagePickerDidCancel(platform::ImagePickerController *picker) override;
 
     // How long the finish message of the upload stays.
@@ -116,8 +117,9 @@ protected:
 
 private:
     struct Photo {
-        QImage image;
-        QPixmap thumbnail;
+        platform::PickedImage image;
+        QPixmap thumbnail; // null until decoded
+        quint64 serial;
     };
 
     // Shows the kind at this position and asks for its lists.
@@ -137,12 +139,15 @@ private:
     void postUploads();
     void recivedImageUpload(bool succeeded);
     void reloadImageScrollView();
+    void thumbnailDecoded(quint64 serial, const QImage &thumbnail);
     void placeDetailView();
     void detailTextChanged();
 
     ui::Requests requests_{this};
     std::optional<RepairFormChoices> choices_;
     QList<Photo> photos_;
+    quint64 nextPhotoSerial_ = 0;
+    QList<QPointer<QLabel>> thumbViews_; // the strip's, by photo
     std::unique_ptr<platform::ImagePickerController> picker_;
     QPointer<platform::StatusBarOverlay> overlay;
     int uploadCount_ = 0;

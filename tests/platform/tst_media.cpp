@@ -1,5 +1,7 @@
 // The platform action sheet, the picture picker, the JPEG encoder and the
 // status-bar message overlay.
+#include "platform/core/Application.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/media/CameraView.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/JpegEncoder.h"
@@ -12,7 +14,9 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -23,10 +27,10 @@ using namespace platform;
 namespace {
 
 struct PickerEvents : ImagePickerControllerDelegate {
-    QList<QImage> picked;
+    QList<PickedImage> picked;
     int cancels = 0;
     bool dismissOnReport = true;
-    void imagePickerDidFinishPicking(ImagePickerController *picker, const QImage &image) override
+    void imagePickerDidFinishPicking(ImagePickerController *picker, const PickedImage &image) override
     {
         picked << image;
         if (dismissOnReport)
@@ -40,16 +44,57 @@ struct PickerEvents : ImagePickerControllerDelegate {
     }
 };
 
-QFileDialog *openDialog()
+const QByteArray kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>";
+
+// A picture file of one colour, modified `age` seconds ago.
+QString writePicture(const QDir &dir, const QString &name, const QColor &colour, int age = 0, QSize size = {30, 20})
 {
-    return qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(name);
+    if (!image.save(path))
+        return {};
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime);
+    return path;
 }
 
-// Chooses the file as a user would: its name, then the dialog's open button.
-void choose(QFileDialog *dialog, const QString &path)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
-    dialog->selectFile(path);
-    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// Taps a picture's cell in the library, as a user would.
+bool tapPicture(PhotoLibraryView *library, const QString &path)
+{
+    const QRect cell = library->cellRect(path);
+    if (cell.isEmpty())
+        return false;
+    QTest::mouseClick(library->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
+    return true;
+}
+
+// Every text a screen shows: its labels, buttons and window titles.
+QStringList shownTexts(QWidget *screen)
+{
+    QStringList texts;
+    for (QLabel *label : screen->findChildren<QLabel *>())
+        if (label->isVisibleTo(screen))
+            texts << label->text();
+    for (QAbstractButton *button : screen->findChildren<QAbstractButton *>())
+        if (button->isVisibleTo(screen))
+            texts << button->text();
+    texts << screen->windowTitle();
+    texts.removeAll(QString());
+    return texts;
+}
+
+bool hasLatinLetters(const QStringList &texts)
+{
+    return texts.join(QString()).contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
 }
 
 // Noise in colour resists compression, so the quality shows in the size.
@@ -72,11 +117,14 @@ class TestMedia : public QObject {
     std::unique_ptr<Window> window;
 
 private slots:
+    void initTestCase() { QVERIFY(Application::installQtTranslations()); }
+
     void init()
     {
         window = std::make_unique<Window>();
         window->makeKeyAndVisible();
         ImagePickerController::cameraAvailable = {};
+        ImagePickerController::libraryFolder.clear();
     }
     void cleanup() { window.reset(); }
 
@@ -169,49 +217,170 @@ private slots:
         QVERIFY(!called);
     }
 
-    void libraryPicksThroughTheDialog()
+    // The library: the folder's pictures newest first, decoded small, in
+    // Chinese; a tap hands out the file, a file that is no picture (any
+    // more) attaches nothing.
+    void libraryPicksFromItsFolder()
     {
         QTemporaryDir dir;
-        const QString photo = dir.filePath(QStringLiteral("photo.png"));
-        QImage source(30, 20, QImage::Format_RGB32);
-        source.fill(Qt::red);
-        QVERIFY(source.save(photo));
-        const QString text = dir.filePath(QStringLiteral("note.png"));
-        {
-            QFile f(text);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("not a picture");
-        }
+        const QString older = writePicture(dir.path(), QStringLiteral("older.png"), Qt::red, 60);
+        const QString newer = writePicture(dir.path(), QStringLiteral("newer.jpg"), Qt::blue, 0, {400, 300});
+        writeFile(dir.filePath(QStringLiteral("note.png")), "not a picture");
+        writeFile(dir.filePath(QStringLiteral("vector.svg")), kSvg);
+        ImagePickerController::libraryFolder = dir.path();
 
         PickerEvents events;
         ImagePickerController picker(ImagePickerController::SourceType::PhotoLibrary);
         QVERIFY(ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::PhotoLibrary));
         picker.setDelegate(&events);
-
         picker.present(true);
-        QFileDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = openDialog()));
-        QCOMPARE(dialog, picker.fileDialog());
-        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
-        choose(dialog, photo);
+        PhotoLibraryView *library = picker.libraryView();
+        QVERIFY(library);
+        QCOMPARE(library->parentWidget(), window.get());
+        QCOMPARE(library->geometry(), window->rect());
+        QTRY_VERIFY(!library->isListing());
+        QCOMPARE(library->photoCount(), 2);
+        // Newest first, left to right.
+        QCOMPARE(library->cellRect(newer).y(), library->cellRect(older).y());
+        QVERIFY(library->cellRect(newer).x() < library->cellRect(older).x());
+        QTRY_COMPARE(library->thumbnailsDecoded(), 2);
+        const QImage shown = window->grab().toImage();
+        const QPoint first = library->gridView()->viewport()->mapTo(window.get(), library->cellRect(newer).center());
+        const QPoint second = library->gridView()->viewport()->mapTo(window.get(), library->cellRect(older).center());
+        QVERIFY(shown.pixelColor(first).blue() > 240 && shown.pixelColor(first).red() < 16); // JPEG
+        QCOMPARE(shown.pixelColor(second), QColor(Qt::red));
+        QCOMPARE(library->titleLabel()->text(), QStringLiteral("相册"));
+        QVERIFY2(!hasLatinLetters(shownTexts(library)), qPrintable(shownTexts(library).join('|')));
+
+        QVERIFY(tapPicture(library, older));
         QCOMPARE(events.picked.size(), 1);
-        QCOMPARE(events.picked[0].size(), QSize(30, 20));
-        QCOMPARE(events.picked[0].pixelColor(5, 5), QColor(Qt::red));
-        QTRY_VERIFY(!picker.fileDialog());
+        QCOMPARE(events.picked[0].filePath(), older);
+        QCOMPARE(events.picked[0].decode().size(), QSize(30, 20));
+        QCOMPARE(events.picked[0].decode().pixelColor(5, 5), QColor(Qt::red));
+        QTRY_VERIFY(!picker.libraryView());
         QVERIFY(!picker.isPresented());
 
-        // A file that is no picture attaches nothing: the picker reports a cancel.
+        // A file that stopped being a picture after the listing reports a cancel.
         picker.present(true);
-        QTRY_VERIFY((dialog = openDialog()));
-        choose(dialog, text);
+        library = picker.libraryView();
+        QTRY_VERIFY(!library->isListing());
+        writeFile(older, "not a picture any more");
+        QVERIFY(tapPicture(library, older));
         QCOMPARE(events.picked.size(), 1);
         QCOMPARE(events.cancels, 1);
 
         picker.present(true);
-        QTRY_VERIFY((dialog = openDialog()));
-        dialog->reject();
+        QTest::mouseClick(picker.libraryView()->cancelButton(), Qt::LeftButton);
         QCOMPARE(events.cancels, 2);
         QCOMPARE(events.picked.size(), 1);
+        QTRY_VERIFY(!window->findChild<PhotoLibraryView *>());
+    }
+
+    // An empty library says so and offers another folder, chosen in Qt's own
+    // dialog in Chinese; the other folder's pictures can be picked.
+    void libraryOffersAnotherFolder()
+    {
+        QTemporaryDir empty;
+        QTemporaryDir other;
+        const QString photo = writePicture(other.path(), QStringLiteral("elsewhere.png"), Qt::green);
+        ImagePickerController::libraryFolder = empty.path();
+        PickerEvents events;
+        ImagePickerController picker(ImagePickerController::SourceType::PhotoLibrary);
+        picker.setDelegate(&events);
+        picker.present(true);
+        PhotoLibraryView *library = picker.libraryView();
+        QTRY_VERIFY(!library->isListing());
+        QVERIFY(library->emptyLabel()->isVisible());
+        QCOMPARE(library->emptyLabel()->text(), QStringLiteral("相册中没有照片"));
+        QVERIFY(!library->gridView()->isVisible());
+        QVERIFY(library->otherFolderButton()->isVisible());
+        QVERIFY2(!hasLatinLetters(shownTexts(library)), qPrintable(shownTexts(library).join('|')));
+
+        QTest::mouseClick(library->otherFolderButton(), Qt::LeftButton);
+        QFileDialog *dialog = library->folderDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->width() <= window->width());
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        QStringList buttonTexts;
+        // Qt's Chinese texts keep their shortcut letter, as in "选择(&C)".
+        for (QAbstractButton *b : buttons->buttons())
+            buttonTexts << b->text().remove(QRegularExpression(QStringLiteral("\\(&\\w\\)")));
+        QVERIFY2(!hasLatinLetters(buttonTexts), qPrintable(buttonTexts.join('|')));
+        dialog->setDirectory(other.path());
+        dialog->selectFile(other.path());
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        QTRY_VERIFY(!library->folderDialog());
+        QCOMPARE(library->folder(), other.path());
+        QTRY_COMPARE(library->photoCount(), 1);
+        QCOMPARE(library->titleLabel()->text(), QFileInfo(other.path()).fileName());
+        QVERIFY(tapPicture(library, photo));
+        QCOMPARE(events.picked.size(), 1);
+        QCOMPARE(events.picked[0].filePath(), photo);
+    }
+
+    // A large folder decodes only the cells in view (and a row beside
+    // them); the rest come as they scroll in.
+    void libraryDecodesWhatIsInView()
+    {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int i = 0; i < 160; ++i)
+            paths << writePicture(dir.path(), QStringLiteral("%1.png").arg(i), QColor(i, 0, 255 - i), i, {8, 8});
+        ImagePickerController::libraryFolder = dir.path();
+        ImagePickerController picker(ImagePickerController::SourceType::PhotoLibrary);
+        picker.present(true);
+        PhotoLibraryView *library = picker.libraryView();
+        QTRY_COMPARE(library->photoCount(), 160);
+        QTRY_VERIFY(library->thumbnailsDecoded() >= 4 && !library->isDecoding());
+        const int rows = library->gridView()->viewport()->height() / (PhotoLibraryView::cellSide + 4) + 3;
+        QVERIFY2(library->thumbnailsDecoded() <= rows * 4, qPrintable(QString::number(library->thumbnailsDecoded())));
+        // The oldest is the last cell.
+        library->gridView()->scrollToBottom();
+        const QRect cell = library->cellRect(paths.last());
+        QVERIFY(library->gridView()->viewport()->rect().contains(cell.center()));
+        const QPoint at = library->gridView()->viewport()->mapTo(window.get(), cell.center());
+        QTRY_COMPARE(window->grab().toImage().pixelColor(at), QColor(159, 0, 96));
+    }
+
+    // Only raster pictures are decoded, judged by their bytes, and none whose
+    // header is larger than the bound.
+    void decoderTakesBoundedRasterOnly_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("decoded");
+        auto encoded = [](const char *format, QSize size) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return bytes;
+        };
+        QTest::newRow("png") << encoded("PNG", {40, 30}) << QSize(40, 30);
+        QTest::newRow("jpeg, scaled to the bound") << encoded("JPEG", {400, 300}) << QSize(100, 75);
+        QTest::newRow("bmp") << encoded("BMP", {12, 12}) << QSize(12, 12);
+        QTest::newRow("svg") << kSvg << QSize(0, 0);
+        QByteArray huge = encoded("BMP", {12, 12});
+        // The header claims 60000 x 60000 pixels.
+        const QByteArray side = QByteArray::fromHex("60ea0000");
+        huge.replace(18, 4, side).replace(22, 4, side);
+        QTest::newRow("header over the bound") << huge << QSize(0, 0);
+        QTest::newRow("no picture") << QByteArray("GIF89a but no more") << QSize(0, 0);
+    }
+    void decoderTakesBoundedRasterOnly()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, decoded);
+        QCOMPARE(images::decodeData(bytes, QSize(100, 100)).image.size(), decoded);
+        QTemporaryDir dir;
+        // A name does not make a picture of other bytes.
+        const QString path = dir.filePath(QStringLiteral("named.png"));
+        writeFile(path, bytes);
+        QCOMPARE(images::isDecodableFile(path), !decoded.isEmpty());
     }
 
     void libraryTurnsPicturesUpright()
@@ -232,11 +401,11 @@ private slots:
         const int len = app1.size() + 2;
         app1.prepend(char(len & 0xff)).prepend(char(len >> 8)).prepend("\xFF\xE1");
         jpeg.insert(2, app1);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(jpeg);
-        f.close();
-        QCOMPARE(ImagePickerController::loadImage(path).size(), QSize(20, 40));
+        writeFile(path, jpeg);
+        const PickedImage picked = PickedImage::fromFile(path);
+        QCOMPARE(picked.decode().size(), QSize(20, 40));
+        // Scaled upright too: the bound applies to the turned picture.
+        QCOMPARE(picked.decode(QSize(10, 10)).size(), QSize(5, 10));
     }
 
     void cameraAvailability()
@@ -264,8 +433,9 @@ private slots:
         picker.present(true);
         QImage shot(8, 8, QImage::Format_RGB32);
         shot.fill(Qt::green);
-        picker.finishPicking(shot);
+        picker.finishPicking(PickedImage::fromImage(shot));
         QCOMPARE(events.picked.size(), 1);
+        QCOMPARE(events.picked[0].decode(), shot);
         QTRY_VERIFY(!picker.cameraView());
     }
 

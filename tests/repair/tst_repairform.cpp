@@ -5,6 +5,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/media/ImagePickerController.h"
+#include "platform/media/PhotoLibraryView.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/views/ActionSheet.h"
@@ -224,17 +225,20 @@ private:
         return shown;
     }
 
-    // Adds a photo through the photo button, the sheet and the library's dialog.
+    // Adds a photo through the photo button, the sheet and a tap on its
+    // thumbnail in the library.
     void addPhoto(const QString &path)
     {
         tap(form->photoButton);
         ActionSheet *sheet = currentSheet();
         QVERIFY(sheet);
         sheet->pressButton(sheet->buttonTitles().indexOf(QStringLiteral("用户相册")));
-        QFileDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
-        dialog->selectFile(path);
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+        PhotoLibraryView *library = nullptr;
+        QTRY_VERIFY((library = window->findChild<PhotoLibraryView *>()) && !library->isListing());
+        const QRect cell = library->cellRect(path);
+        QVERIFY(!cell.isEmpty());
+        QTest::mouseClick(library->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY(!window->findChild<PhotoLibraryView *>());
     }
 
     // Chinese comes through the input method, as on a phone's keyboard.
@@ -276,6 +280,7 @@ private slots:
     {
         scriptDefaults();
         ImagePickerController::cameraAvailable = [] { return false; };
+        ImagePickerController::libraryFolder = photos.path();
     }
 
     void cleanup()
@@ -790,12 +795,16 @@ private slots:
         QList<QLabel *> thumbs = content->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(thumbs.size(), 2);
         QCOMPARE(thumbs[1]->geometry(), QRect(pitch, 0, side, side));
+        // Each thumbnail shows its photo once decoded.
+        QTRY_VERIFY(!thumbs[0]->pixmap().isNull() && !thumbs[1]->pixmap().isNull());
+        QCOMPARE(thumbs[0]->grab().toImage().pixelColor(side / 2, side / 2), QColor(Qt::red));
+        QCOMPARE(thumbs[1]->grab().toImage().pixelColor(side / 2, side / 2), QColor(Qt::blue));
         QAbstractButton *remove = qobject_cast<QAbstractButton *>(viewWithTag(content, 30000));
         QVERIFY(remove);
         QCOMPARE(remove->geometry(), QRect(0, 0, 25, 25));
         tap(remove);
         QCOMPARE(form->imageArray().size(), 1);
-        QCOMPARE(form->imageArray()[0].pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(form->imageArray()[0].decode().pixelColor(0, 0), QColor(Qt::blue));
         tap(qobject_cast<QAbstractButton *>(viewWithTag(content, 30000)));
         QVERIFY(form->imageArray().isEmpty());
         QVERIFY(!form->imageScrollView->isVisible());

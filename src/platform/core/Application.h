@@ -32,6 +32,11 @@ public:
     bool networkActivityIndicatorVisible() const { return indicatorVisible_; }
     static int indicatorOffDelayMs; // 500; tests may shorten it
 
+    // Qt's own texts (dialogs, standard buttons) in the client's language,
+    // Chinese, from the system's Qt translations; false when they are not
+    // installed, and Qt's texts stay English.
+    static bool installQtTranslations();
+
     // "tel:" links and update addresses; recorded and handed to the desktop.
     void openURL(const QUrl &url);
     QUrl lastOpenedURL() const { return lastOpened_; }

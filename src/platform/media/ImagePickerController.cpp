@@ -1,26 +1,26 @@
 #include "platform/media/ImagePickerController.h"
 
+#include "platform/core/ImageDecoder.h"
 #include "platform/core/Log.h"
 #include "platform/media/CameraView.h"
 #include "platform/screens/Window.h"
 
 #include <QApplication>
 #include <QCameraDevice>
-#include <QFileDialog>
-#include <QImageReader>
 #include <QMediaDevices>
 #include <QStandardPaths>
 
 namespace platform {
 
 std::function<bool()> ImagePickerController::cameraAvailable;
+QString ImagePickerController::libraryFolder;
 
 ImagePickerController::ImagePickerController(SourceType source, QObject *parent) : QObject(parent), source_(source)
 {}
 
 ImagePickerController::~ImagePickerController()
 {
-    delete dialog_;
+    delete library_;
     delete camera_;
 }
 
@@ -43,33 +43,30 @@ void ImagePickerController::present(bool /*animated*/)
         window = QApplication::activeWindow();
     if (source_ == SourceType::Camera) {
         camera_ = new CameraView(
-            window, [this](const QImage &image) { finishPicking(image); }, [this] { cancelPicking(); });
+            window, [this](const QImage &image) { finishPicking(PickedImage::fromImage(image)); },
+            [this] { cancelPicking(); });
         camera_->show();
         camera_->raise();
         return;
     }
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    dialog_ = new QFileDialog(window);
-    dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    dialog_->setFileMode(QFileDialog::ExistingFile);
-    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog_->setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
-    dialog_->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    connect(dialog_, &QFileDialog::fileSelected, this, &ImagePickerController::fileChosen);
-    connect(dialog_, &QDialog::rejected, this, &ImagePickerController::cancelPicking);
-    dialog_->open();
+    QString folder = libraryFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    library_ = new PhotoLibraryView(window, folder);
+    connect(library_, &PhotoLibraryView::picked, this, &ImagePickerController::chooseFile);
+    connect(library_, &PhotoLibraryView::cancelled, this, &ImagePickerController::cancelPicking);
+    library_->show();
+    library_->raise();
 }
 
 void ImagePickerController::dismiss(bool /*animated*/)
 {
     presented_ = false;
-    if (dialog_) {
+    if (library_) {
         // Closing after the choice or cancel; neither reports again.
-        dialog_->disconnect(this);
-        dialog_->close();
-        dialog_->deleteLater();
+        library_->disconnect(this);
+        library_->hide();
+        library_->deleteLater();
     }
     if (camera_) {
         camera_->hide();
@@ -77,18 +74,17 @@ void ImagePickerController::dismiss(bool /*animated*/)
     }
 }
 
-void ImagePickerController::fileChosen(const QString &path)
+void ImagePickerController::chooseFile(const QString &path)
 {
-    const QImage image = loadImage(path);
-    if (image.isNull()) {
+    if (!images::isDecodableFile(path)) {
         log(QStringLiteral("ImagePickerController: not an image: %1").arg(path));
         cancelPicking();
         return;
     }
-    finishPicking(image);
+    finishPicking(PickedImage::fromFile(path));
 }
 
-void ImagePickerController::finishPicking(const QImage &image)
+void ImagePickerController::finishPicking(const PickedImage &image)
 {
     if (delegate_)
         delegate_->imagePickerDidFinishPicking(this, image);
@@ -102,16 +98,6 @@ void ImagePickerController::cancelPicking()
         delegate_->imagePickerDidCancel(this);
     else
         dismiss(true);
-}
-
-QImage ImagePickerController::loadImage(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        log(QStringLiteral("ImagePickerController: %1").arg(reader.errorString()));
-    return image;
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "platform/media/CameraView.h"
+#include "platform/media/PhotoLibraryView.h"
+#include "platform/media/PickedImage.h"
 
-#include <QFileDialog>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -17,15 +18,15 @@ class ImagePickerController;
 class ImagePickerControllerDelegate {
 public:
     virtual ~ImagePickerControllerDelegate() = default;
-    // `originalImage` is the unedited picture, upright.
-    virtual void imagePickerDidFinishPicking(ImagePickerController *picker, const QImage &originalImage) = 0;
+    // `originalImage` is the unedited picture; it comes upright when decoded.
+    virtual void imagePickerDidFinishPicking(ImagePickerController *picker, const PickedImage &originalImage) = 0;
     virtual void imagePickerDidCancel(ImagePickerController *picker) = 0;
 };
 
 // The camera and photo-library picker, presented modally over the window.
-// The library is a file dialog of images (Qt's own, never the desktop's, so
-// it looks the same everywhere and a test can fill it in); the camera is a
-// full-screen viewfinder on Qt Multimedia with a shutter and a cancel button.
+// The library is a screen of thumbnails of the user's pictures inside the
+// window; the camera is a full-screen viewfinder on Qt Multimedia with a
+// shutter and a cancel button.
 class ImagePickerController : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ public:
     static bool isSourceTypeAvailable(SourceType source);
     // Replaces the video-input probe when set (tests, builds without a camera).
     static std::function<bool()> cameraAvailable;
+    // The library's folder; empty for the user's Pictures folder.
+    static QString libraryFolder;
 
     SourceType sourceType() const { return source_; }
     // Not owned: the delegate usually owns the picker.
@@ -48,23 +51,20 @@ public:
     bool isPresented() const { return presented_; }
 
     // The views while presented; null otherwise.
-    QFileDialog *fileDialog() const { return dialog_; }
+    PhotoLibraryView *libraryView() const { return library_; }
     CameraView *cameraView() const { return camera_; }
 
     // What the views report: a picture taken or chosen, or a cancel.
-    void finishPicking(const QImage &image);
+    void finishPicking(const PickedImage &image);
+    // A file chosen in the library: handed out if its header is a picture's,
+    // else reported as a cancel. Nothing is decoded yet.
+    void chooseFile(const QString &path);
     void cancelPicking();
 
-    // A picture file as the library hands it out: decoded and turned upright
-    // by its orientation tag; null when it is no image we can read.
-    static QImage loadImage(const QString &path);
-
 private:
-    void fileChosen(const QString &path);
-
     SourceType source_;
     ImagePickerControllerDelegate *delegate_ = nullptr;
-    QPointer<QFileDialog> dialog_;
+    QPointer<PhotoLibraryView> library_;
     QPointer<CameraView> camera_;
     bool presented_ = false;
 };

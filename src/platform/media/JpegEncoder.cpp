@@ -1,9 +1,9 @@
 #include "platform/media/JpegEncoder.h"
 
+#include "platform/core/Background.h"
+
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageWriter>
-#include <QPointer>
 #include <QThreadPool>
 
 #include <cmath>
@@ -34,19 +34,18 @@ QByteArray jpegRepresentation(const QImage &image, double compressionQuality)
 void jpegRepresentationAsync(const QImage &image, double compressionQuality, QObject *context,
                              std::function<void(const QByteArray &)> done)
 {
-    QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start(
-        [image, compressionQuality, guard = std::move(guard), done = std::move(done)]() mutable {
-            QByteArray bytes = jpegRepresentation(image, compressionQuality);
-            // Back through the application object, which outlives every context:
-            // the context itself may be gone before the call runs.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard = std::move(guard), done = std::move(done), bytes = std::move(bytes)] {
-                    if (guard && done)
-                        done(bytes);
-                },
-                Qt::QueuedConnection);
+    jpegRepresentationAsync(PickedImage::fromImage(image), compressionQuality, context, std::move(done));
+}
+
+void jpegRepresentationAsync(const PickedImage &image, double compressionQuality, QObject *context,
+                             std::function<void(const QByteArray &)> done)
+{
+    runInBackground(
+        QThreadPool::globalInstance(), context,
+        [image, compressionQuality] { return jpegRepresentation(image.decode(), compressionQuality); },
+        [done = std::move(done)](const QByteArray &bytes) {
+            if (done)
+                done(bytes);
         });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/media/PickedImage.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -18,6 +20,10 @@ QByteArray jpegRepresentation(const QImage &image, double compressionQuality);
 // loop; `done` gets the bytes on the main thread, unless `context` has gone
 // by then.
 void jpegRepresentationAsync(const QImage &image, double compressionQuality, QObject *context,
+                             std::function<void(const QByteArray &)> done);
+// The same for a picked picture, decoded at full size on the worker too; no
+// bytes once it can no longer be read.
+void jpegRepresentationAsync(const PickedImage &image, double compressionQuality, QObject *context,
                              std::function<void(const QByteArray &)> done);
 
 // The phone's quality as Qt's 0 to 100.

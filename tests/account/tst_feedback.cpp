@@ -7,9 +7,9 @@
 #include "account/IdeaViewController.h"
 #include "account/MoreApplicationViewController.h"
 #include "platform/core/Application.h"
-#include "platform/core/Log.h"
 #include "platform/views/View.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -38,7 +38,7 @@ class FeedbackTest : public QObject {
 private:
     testsupport::TestServer server;
     testsupport::AppSession session;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
     std::shared_ptr<MoreApplicationViewController> menu;
     NavigationController *stack = nullptr;
 
@@ -76,28 +76,19 @@ private:
     static void tapOk(IdeaViewController *form) { tap(form->navigationItem().rightItems.last().widget); }
     bool overlayShown(ViewController *screen) const
     {
-        for (ProgressOverlay *o : screen->view()->findChildren<ProgressOverlay *>())
-            if (o->isShowing() && o->labelText() == QStringLiteral("提交中"))
-                return true;
-        return false;
+        return testsupport::shownOverlay(screen->view(), QStringLiteral("提交中"));
     }
-    int postsLogged() const { return int(logLines.filter(QStringLiteral("请求添加意见")).size()); }
+    int postsLogged() const { return logs.count(QStringLiteral("请求添加意见")); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        setLogSink([this](const QString &line) { logLines << line; });
-    }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
     void init()
     {
-        logLines.clear();
+        logs.clear();
         session.start();
     }
     void cleanup()
     {
-        while (AlertView *alert = currentAlert())
-            alert->pressButton(0);
         menu.reset();
         stack = nullptr;
         Device::current().model = QStringLiteral("iPhone");

@@ -6,10 +6,10 @@
 #include "account/UserInfoViewController.h"
 #include "net/Edition.h"
 #include "net/Md5.h"
-#include "platform/core/Log.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -49,7 +49,7 @@ class FormsTest : public QObject {
 private:
     testsupport::TestServer server;
     testsupport::AppSession session;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
     std::shared_ptr<UserInfoViewController> page;
     NavigationController *stack = nullptr;
 
@@ -86,27 +86,18 @@ private:
     }
     bool overlayShown(ViewController *form, const QString &text) const
     {
-        for (ProgressOverlay *o : form->view()->findChildren<ProgressOverlay *>())
-            if (o->isShowing() && o->labelText() == text)
-                return true;
-        return false;
+        return testsupport::shownOverlay(form->view(), text);
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        setLogSink([this](const QString &line) { logLines << line; });
-    }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
     void init()
     {
-        logLines.clear();
+        logs.clear();
         session.start();
     }
     void cleanup()
     {
-        if (auto *alert = currentAlert())
-            alert->pressButton(0);
         page.reset();
         stack = nullptr;
         session.stop();
@@ -156,11 +147,11 @@ private slots:
         QVERIFY(page->refresh());
         QVERIFY(!page->tabBarController()->isTabBarHidden());
         for (const QString &secret : {QStringLiteral("new_pw12"), net::md5Encrypt("new_pw12"), md5Twice("new_pw12")})
-            for (const QString &line : logLines)
+            for (const QString &line : logs.lines)
                 QVERIFY2(!line.contains(secret), qPrintable(line));
         const QRegularExpression steps(
             QStringLiteral(R"(^(requestEditPwd \d+ 请求更新密码|recivedEditPwd \d+ 处理更新密码)$)"));
-        QCOMPARE(logLines.filter(steps).size(), 2);
+        QCOMPARE(logs.count(steps), 2);
     }
 
     void passwordChangeFailures_data()
@@ -240,7 +231,7 @@ private slots:
         fillPassword(form.get(), old, fresh, again);
         tapOk(form.get());
         QCOMPARE(toastsOn(form.get()), QStringList{toast});
-        QVERIFY(logLines.filter(QStringLiteral("请求更新密码")).isEmpty());
+        QVERIFY(!logs.has(QStringLiteral("请求更新密码")));
         QVERIFY(!overlayShown(form.get(), QStringLiteral("更新中")));
     }
 
@@ -270,7 +261,7 @@ private slots:
         QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
         QVERIFY(!overlayShown(form.get(), QStringLiteral("更新中")));
         QCOMPARE(stack->topViewController(), form.get());
-        QVERIFY(logLines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
+        QVERIFY(logs.lines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
         QCOMPARE(session.app->loginUserModel->phone, QStringLiteral("13800000000"));
     }
 
@@ -328,7 +319,7 @@ private slots:
                      (QList<QPair<QString, QString>>{{"userId", "1001"}, {"phone", number}}));
         } else {
             QCOMPARE(toastsOn(form.get()), QStringList{QStringLiteral("请填写正确的手机号码")});
-            QVERIFY(logLines.filter(QStringLiteral("请求更新电话")).isEmpty());
+            QVERIFY(!logs.has(QStringLiteral("请求更新电话")));
         }
     }
 

@@ -11,7 +11,6 @@
 #include "platform/core/CredentialStore.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Device.h"
-#include "platform/core/Log.h"
 #include "platform/core/PushClient.h"
 #include "platform/core/StatsClient.h"
 #include "platform/screens/NavigationController.h"
@@ -19,6 +18,7 @@
 #include "platform/views/ScrollView.h"
 #include "platform/views/Toast.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/AppDelegate.h"
@@ -70,7 +70,7 @@ private:
     testsupport::TestServer server;
     testsupport::AppSession session;
     std::unique_ptr<AppDelegate> &app = session.app;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
     std::function<void(int)> defaultHold = AppDelegate::launchHold;
 
     // Starts the application as a new process would, keeping the device's
@@ -80,20 +80,11 @@ private:
     // opened after the login show their own).
     ProgressOverlay *loginOverlay() const
     {
-        for (ProgressOverlay *o : app->window->findChildren<ProgressOverlay *>())
-            if (o->labelText() == QStringLiteral("正在登录..."))
-                return o;
-        return nullptr;
+        return testsupport::anyOverlay(app->window.get(), QStringLiteral("正在登录..."));
     }
     // Whether a logged line holds `part`: the request module logs every
     // post as it hands it to the HTTP client, the login each start of one.
-    bool logged(const QString &part) const
-    {
-        for (const QString &line : logLines)
-            if (line.contains(part))
-                return true;
-        return false;
-    }
+    bool logged(const QString &part) const { return logs.has(part); }
     void launchLater() // a run after the guide has been shown
     {
         Defaults::standard().setBool(QStringLiteral("firstLaunch"), true);
@@ -117,22 +108,16 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        setLogSink([this](const QString &line) { logLines << line; });
-    }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
 
     void init()
     {
         session.begin();
-        logLines.clear();
+        logs.clear();
     }
 
     void cleanup()
     {
-        if (auto *alert = currentAlert())
-            alert->pressButton(0);
         session.stop();
         CredentialStore::standard().setBackend(nullptr);
         AppDelegate::launchHoldMs = 0;
@@ -463,7 +448,7 @@ private slots:
         QVERIFY(!Defaults::standard().boolForKey(QStringLiteral("remeberPassword")));
 
         session.stop();
-        logLines.clear();
+        logs.clear();
         launch(); // neither fills the fields nor logs in by itself
         QCOMPARE(login()->userNameField->text(), QString());
         QCOMPARE(login()->passwordField->text(), QString());
@@ -503,7 +488,7 @@ private slots:
         QCOMPARE(currentAlert()->buttonTitles(), QStringList{QStringLiteral("确定")});
         QTRY_VERIFY(!loginOverlay());
         QVERIFY(!Defaults::standard().contains(QStringLiteral("username")));
-        QVERIFY(logLines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
+        QVERIFY(logs.lines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
     }
 
     void emptyFieldsAskForInput_data()
@@ -605,10 +590,10 @@ private slots:
         const QString twice = net::md5Encrypt(once);
         for (const QString &secret : {QStringLiteral("s3cret-pw"), once, twice}) {
             QVERIFY2(!stored.contains(secret.toUtf8()), qPrintable(secret));
-            for (const QString &line : logLines)
+            for (const QString &line : logs.lines)
                 QVERIFY2(!line.contains(secret), qPrintable(line));
         }
-        QVERIFY(!logLines.filter(QStringLiteral("收到数据")).isEmpty());
+        QVERIFY(logs.has(QStringLiteral("收到数据")));
     }
 
     void statisticsReports()

@@ -8,8 +8,8 @@
 #include "account/UserInfoViewController.h"
 #include "account/UserLoginViewController.h"
 #include "platform/core/Application.h"
-#include "platform/core/Log.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -37,7 +37,7 @@ class MoreMenuTest : public QObject {
 private:
     testsupport::TestServer server;
     testsupport::AppSession session;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
     std::shared_ptr<MainViewController> main;
     std::shared_ptr<MoreApplicationViewController> menu;
     NavigationController *stack = nullptr;
@@ -77,20 +77,14 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        setLogSink([this](const QString &line) { logLines << line; });
-    }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
     void init()
     {
-        logLines.clear();
+        logs.clear();
         session.start();
     }
     void cleanup()
     {
-        while (AlertView *alert = currentAlert())
-            alert->pressButton(1);
         menu.reset();
         main.reset();
         stack = nullptr;
@@ -280,7 +274,7 @@ private slots:
         QTRY_VERIFY(currentAlert());
         QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
         QVERIFY(toastTexts().isEmpty());
-        QVERIFY(!logLines.filter(QStringLiteral(" Error:连接数据服务器超时")).isEmpty());
+        QVERIFY(logs.has(QStringLiteral(" Error:连接数据服务器超时")));
     }
 
     void signOutKeepsUserAndSettings()

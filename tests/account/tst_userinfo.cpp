@@ -54,8 +54,6 @@ private slots:
     void init() { session.start(); }
     void cleanup()
     {
-        if (auto *alert = testsupport::currentAlert())
-            alert->pressButton(0);
         page.reset();
         stack = nullptr;
         session.stop();

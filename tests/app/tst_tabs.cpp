@@ -3,8 +3,8 @@
 
 #include "account/UserLoginViewController.h"
 #include "net/Edition.h"
-#include "platform/core/Log.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -32,7 +32,7 @@ class TabsTest : public QObject {
 private:
     testsupport::TestServer server;
     testsupport::AppSession session;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
 
     AppDelegate *app() const { return session.app.get(); }
     QWidget *window() const { return app()->window.get(); }
@@ -49,14 +49,10 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        setLogSink([this](const QString &line) { logLines << line; });
-    }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
     void init()
     {
-        logLines.clear();
+        logs.clear();
         TabBarController::slideDurationMs = 0;
         session.start();
     }
@@ -92,9 +88,9 @@ private slots:
         QCOMPARE(app()->moreModularArray.value("person_info"), main->appControllers.value("person_info"));
         QCOMPARE(rootKeys(main), (QStringList{"index_message", "applicant_repair_all", "notice", "more"}));
         // The log lists the module count, the keys, then the table sizes.
-        const int first = logLines.indexOf(QStringLiteral("5"));
+        const int first = logs.lines.indexOf(QStringLiteral("5"));
         QVERIFY(first >= 0);
-        QCOMPARE(logLines.mid(first, 10),
+        QCOMPARE(logs.lines.mid(first, 10),
                  (QStringList{"5", "index_message", "applicant_repair_all", "notice", "complain", "person_info", "2",
                               "2", "4", "4"}));
     }

@@ -1,7 +1,6 @@
 // The message board, the new-message form and the message thread, driven as
 // a user would against the loopback server.
 
-#include "ListDriver.h"
 #include "account/MoreApplicationViewController.h"
 #include "app/MainViewController.h"
 #include "info/MessageBoardFormViewController.h"
@@ -14,6 +13,8 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/TextView.h"
 #include "support/AppSession.h"
+#include "support/ListGestures.h"
+#include "support/ReplyScript.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/Opener.h"
@@ -25,10 +26,17 @@
 #include <QTest>
 
 using namespace platform;
-using namespace infotest;
 using testsupport::currentAlert;
+using testsupport::dataPage;
+using testsupport::labelText;
+using testsupport::lastRow;
+using testsupport::loading;
+using testsupport::pull;
 using testsupport::ScriptedReply;
+using testsupport::scrollToEnd;
+using testsupport::shownOverlay;
 using testsupport::tap;
+using testsupport::tapRow;
 using testsupport::toastTexts;
 using testsupport::typeInto;
 
@@ -60,7 +68,7 @@ QByteArray messages(int n, int from = 0)
     QJsonArray list;
     for (int i = 0; i < n; ++i)
         list.append(message(from + i));
-    return page(list);
+    return dataPage(list);
 }
 
 QByteArray types(int n)
@@ -68,7 +76,7 @@ QByteArray types(int n)
     QJsonArray list;
     for (int i = 0; i < n; ++i)
         list.append(QJsonObject{{"typeName", QStringLiteral("类%1").arg(i)}, {"typeCode", i + 1}});
-    return page(list);
+    return dataPage(list);
 }
 
 using Fields = QList<QPair<QString, QString>>;
@@ -80,7 +88,7 @@ class BoardTest : public QObject {
 private:
     testsupport::TestServer server;
     testsupport::AppSession session;
-    Script script{server};
+    testsupport::ReplyScript script{server};
     std::shared_ptr<NavigationController> nav;
     std::shared_ptr<MessageBoardViewController> board;
 
@@ -117,14 +125,6 @@ private:
         nav = session.showAlone(std::make_shared<ViewController>());
         nav->pushViewController(thread, false);
         return thread;
-    }
-
-    bool overlayShowing(QWidget *in) const
-    {
-        for (auto *overlay : in->findChildren<ProgressOverlay *>())
-            if (overlay->isShowing())
-                return true;
-        return false;
     }
 
 private slots:
@@ -217,7 +217,7 @@ private slots:
         if (fields.value("isRead").isUndefined() && fields.contains("isRead"))
             m.remove("isRead");
         m.insert("title", "<b>x</b>");
-        script.set(kBoard, page({m}));
+        script.set(kBoard, dataPage({m}));
         openBoard();
         QTRY_COMPARE(board->tableView()->numberOfRows(), 2);
         TableViewCell *row = board->tableView()->cellForRowAt(0);
@@ -441,7 +441,7 @@ private slots:
         QVERIFY(server.waitForRequests(kBoard, 2));
         QCOMPARE(server.requests(kBoard).at(1).field("start"), QString("0"));
         QTRY_COMPARE(board->dataList().size(), 2); // replaced, not appended
-        QVERIFY(!overlayShowing(board->view()));
+        QVERIFY(!shownOverlay(board->view()));
     }
 
     // Two taps before the reply send one request; a failed save keeps what
@@ -459,9 +459,9 @@ private slots:
         QTest::keyClicks(form->contentTextView(), "text");
         tap(barButton("okButton"));
         tap(barButton("okButton"));
-        QVERIFY(overlayShowing(form->view()));
+        QVERIFY(shownOverlay(form->view()));
         QTRY_COMPARE(toastTexts(), QStringList{"提交失败"});
-        QVERIFY(!overlayShowing(form->view()));
+        QVERIFY(!shownOverlay(form->view()));
         QCOMPARE(form->titleTextField()->text(), QString("Title"));
         QCOMPARE(form->contentTextView()->toPlainText(), QString("text"));
         QCOMPARE(form->selectType(), QString("2"));
@@ -480,22 +480,18 @@ private slots:
         script.set(kTypes, ScriptedReply::json(types(2)).withDelay(600));
         script.set(kSave, R"({"success":false})");
         auto form = openForm();
-        QVERIFY(overlayShowing(form->view()));
+        QVERIFY(shownOverlay(form->view()));
         typeInto(form->titleTextField(), "Title");
         tap(form->contentTextView());
         QTest::keyClicks(form->contentTextView(), "text");
         tap(barButton("okButton"));
         // The types' overlay gave way to the save's.
-        QStringList showing;
-        for (auto *overlay : form->view()->findChildren<ProgressOverlay *>())
-            if (overlay->isShowing())
-                showing << overlay->labelText();
-        QCOMPARE(showing, QStringList{"提交中"});
+        QCOMPARE(testsupport::shownOverlayLabels(form->view()), QStringList{"提交中"});
         QVERIFY(server.waitForRequest(kSave));
         QCOMPARE(server.requests(kSave).first().field("type"), QString(""));
         QTRY_COMPARE(toastTexts(), QStringList{"提交失败"});
         QTRY_COMPARE(form->typeButtons().size(), 2);
-        QVERIFY(!overlayShowing(form->view()));
+        QVERIFY(!shownOverlay(form->view()));
     }
 
     void typesWithoutData()
@@ -506,7 +502,7 @@ private slots:
         QTRY_COMPARE(toastTexts(), QStringList{"获取失败"});
         QVERIFY(form->typeButtons().isEmpty());
         QCOMPARE(form->selectType(), QString(""));
-        QVERIFY(!overlayShowing(form->view()));
+        QVERIFY(!shownOverlay(form->view()));
     }
 
     // The return key closes the box's keyboard and enters no line; the tip
@@ -576,9 +572,9 @@ private slots:
     void authors()
     {
         script.set(kThread,
-                   page({message(1, {{"createUserId", 1001}, {"typeName", QJsonValue::Null}}),
-                         message(2, {{"createUserId", 1001}}), message(3, {{"createUserId", "1001"}}),
-                         message(4, {{"createUserId", 1002}})}));
+                   dataPage({message(1, {{"createUserId", 1001}, {"typeName", QJsonValue::Null}}),
+                             message(2, {{"createUserId", 1001}}), message(3, {{"createUserId", "1001"}}),
+                             message(4, {{"createUserId", 1002}})}));
         auto thread = std::make_shared<MessageBoardSonViewController>();
         thread->pid = QStringLiteral("1");
         openThread(thread);

@@ -1,19 +1,18 @@
 // The home feed on its tab after signing in, against the loopback server:
 // what it shows, what a tap on each entry opens, and when it reloads.
 
-#include "ListDriver.h"
 #include "info/IndexViewController.h"
 #include "info/MessageBoardSonViewController.h"
 #include "info/NoticeDetailViewController.h"
 #include "platform/core/Device.h"
-#include "platform/core/Log.h"
 #include "platform/views/AsyncImageView.h"
-#include "platform/views/ProgressOverlay.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Toast.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "support/AppSession.h"
+#include "support/ListGestures.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -100,7 +99,7 @@ class IndexTest : public QObject {
 private:
     testsupport::TestServer server;
     testsupport::AppSession session;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
     NavigationController *stack = nullptr;
     std::shared_ptr<IndexViewController> feedScreen;
 
@@ -133,16 +132,10 @@ private:
     }
 
     QWidget *window() const { return session.app->window.get(); }
-    bool overlayShown() const
-    {
-        for (ProgressOverlay *o : feedScreen->view()->findChildren<ProgressOverlay *>())
-            if (o->isShowing())
-                return true;
-        return false;
-    }
+    bool overlayShown() const { return testsupport::shownOverlay(feedScreen->view()); }
     int feedPosts() const
     {
-        return int(logLines.filter(QRegularExpression(QStringLiteral("^requestIndexList \\d+ 请求首页列表$"))).size());
+        return logs.count(QRegularExpression(QStringLiteral("^requestIndexList \\d+ 请求首页列表$")));
     }
     // Shows another screen over the feed and comes back to it.
     void coverAndReturn(const std::function<void()> &whileCovered = {})
@@ -204,23 +197,16 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        setLogSink([this](const QString &line) { logLines << line; });
-    }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
     void init()
     {
-        logLines.clear();
+        logs.clear();
         AsyncImageView::clearCache();
         newDevice();
     }
     void cleanup()
     {
-        if (QTest::currentTestFailed())
-            qInfo().noquote() << logLines.join('\n');
-        if (auto *alert = currentAlert())
-            alert->pressButton(0);
+        logs.printIfFailed();
         feedScreen.reset();
         stack = nullptr;
         session.stop();
@@ -349,7 +335,7 @@ private slots:
         QCOMPARE(currentAlert()->message(), QStringLiteral("您所在地的网络信号微弱，Tavi无法连接到服务（＋﹏＋）"));
         QTRY_VERIFY(!overlayShown());
         QCOMPARE(feedScreen->tableView->numberOfRows(), 0);
-        QVERIFY(logLines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
+        QVERIFY(logs.lines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
     }
 
     // Raised twice while hidden, the flag still gives one reload, without
@@ -446,7 +432,7 @@ private slots:
         stack->pushViewController(std::make_shared<CoverScreen>(), false);
         stack->popViewControllerAnimated(false);
         QVERIFY(server.waitForRequests(kRead, 2));
-        QTRY_COMPARE(logLines.filter(QStringLiteral("处理已读成功")).size(), 2);
+        QTRY_COMPARE(logs.count(QStringLiteral("处理已读成功")), 2);
         QCOMPARE(feedPosts(), 1);
 
         tap(detail->navigationItem().leftItems.first().widget);
@@ -465,8 +451,7 @@ private slots:
         // The first mark and its resends, all refused.
         const int marks = 1 + IndexReadMark::kMaxResends;
         QVERIFY(server.waitForRequests(kRead, marks));
-        QTRY_COMPARE(logLines.filter(QRegularExpression(QStringLiteral("^requestUpdateRead \\d+ 收到数据:"))).size(),
-                     marks);
+        QTRY_COMPARE(logs.count(QRegularExpression(QStringLiteral("^requestUpdateRead \\d+ 收到数据:"))), marks);
         tap(detail->navigationItem().leftItems.first().widget);
         QTRY_COMPARE(stack->topViewController(), feedScreen.get());
         QVERIFY(!feedScreen->refresh());
@@ -523,7 +508,7 @@ private slots:
         QCOMPARE(server.lastRequest(kNoticeRead).field("noticeId"), QStringLiteral("140"));
         QTRY_VERIFY(notice->read());
         // The index mark would have been posted with the notice's, after the detail reply.
-        QVERIFY(logLines.filter(QStringLiteral("请求消息已读")).isEmpty());
+        QVERIFY(!logs.has(QStringLiteral("请求消息已读")));
         QVERIFY(!feedScreen->refresh());
 
         tap(notice->navigationItem().leftItems.first().widget);
@@ -561,7 +546,7 @@ private slots:
         const QRect f = frameIn(table, window());
         QCOMPARE(f, QRect(0, 64 + 170, 320, tabBarTop - 64 - 170));
         for (int i = 0; i < 10 && table->contentOffset().y() < table->maximumOffset().y(); ++i)
-            infotest::drag(window(), QPoint(160, f.bottom() - 10), QPoint(160, f.top() + 10));
+            testsupport::drag(window(), QPoint(160, f.bottom() - 10), QPoint(160, f.top() + 10));
         QTRY_VERIFY(table->cellForRowAt(4));
         const QRect last = frameIn(table->cellForRowAt(4), window());
         QVERIFY2(last.top() >= f.top() && last.bottom() < tabBarTop,

@@ -1,7 +1,6 @@
 // The notice list and the notice detail, driven as a user would against the
 // loopback server.
 
-#include "ListDriver.h"
 #include "account/MoreApplicationViewController.h"
 #include "info/NoticeDetailViewController.h"
 #include "info/NoticeViewController.h"
@@ -12,6 +11,8 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/TextView.h"
 #include "support/AppSession.h"
+#include "support/ListGestures.h"
+#include "support/ReplyScript.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -22,10 +23,16 @@
 #include <QTest>
 
 using namespace platform;
-using namespace infotest;
 using testsupport::currentAlert;
+using testsupport::dataPage;
+using testsupport::labelText;
+using testsupport::lastRow;
+using testsupport::loading;
+using testsupport::pull;
 using testsupport::ScriptedReply;
+using testsupport::scrollToEnd;
 using testsupport::tap;
+using testsupport::tapRow;
 using testsupport::toastTexts;
 
 namespace {
@@ -49,7 +56,7 @@ QByteArray notices(int n, int from = 0)
     QJsonArray list;
     for (int i = 0; i < n; ++i)
         list.append(notice(from + i));
-    return page(list);
+    return dataPage(list);
 }
 
 QByteArray detail(const QJsonObject &fields = {})
@@ -72,7 +79,7 @@ class NoticesTest : public QObject {
 private:
     testsupport::TestServer server;
     testsupport::AppSession session;
-    Script script{server};
+    testsupport::ReplyScript script{server};
     std::shared_ptr<NavigationController> nav;
     std::shared_ptr<NoticeViewController> list;
 
@@ -184,7 +191,7 @@ private slots:
         QFETCH(QJsonValue, isRead);
         QFETCH(bool, bold);
         QFETCH(bool, marks);
-        script.set(kList, page({notice(7, isRead), notice(8, "0")}));
+        script.set(kList, dataPage({notice(7, isRead), notice(8, "0")}));
         script.set(kDetail, detail());
         // Any reply counts, a failed one too.
         script.set(kRead, R"({"success":false})");
@@ -218,7 +225,7 @@ private slots:
     // Leaving before the read mark's reply keeps the notice bold.
     void leavingBeforeTheMarksReply()
     {
-        script.set(kList, page({notice(7)}));
+        script.set(kList, dataPage({notice(7)}));
         script.set(kDetail, detail());
         script.set(kRead, ScriptedReply::silence());
         open();
@@ -234,13 +241,13 @@ private slots:
     void refreshWhileTheDetailIsOpen_data()
     {
         QTest::addColumn<QByteArray>("refreshed");
-        QTest::newRow("another notice at the row") << page({notice(20), notice(21)});
-        QTest::newRow("the row is gone") << page({});
+        QTest::newRow("another notice at the row") << dataPage({notice(20), notice(21)});
+        QTest::newRow("the row is gone") << dataPage({});
     }
     void refreshWhileTheDetailIsOpen()
     {
         QFETCH(QByteArray, refreshed);
-        script.set(kList, page({notice(7), notice(8)}));
+        script.set(kList, dataPage({notice(7), notice(8)}));
         script.set(kDetail, detail());
         script.set(kRead, R"({"success":true})");
         open();
@@ -267,7 +274,7 @@ private slots:
     {
         script.queue(kList, ScriptedReply::json(notices(10)));
         script.queue(kList, ScriptedReply::json(notices(10, 10)).withDelay(400));
-        script.queue(kList, ScriptedReply::json(page({})));
+        script.queue(kList, ScriptedReply::json(dataPage({})));
         open();
         QTRY_COMPARE(table()->numberOfRows(), 11);
         QTRY_VERIFY(!loading(table()));

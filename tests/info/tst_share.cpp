@@ -4,11 +4,10 @@
 #include "account/MoreApplicationViewController.h"
 #include "info/CoreLabel.h"
 #include "info/ShareViewController.h"
-#include "platform/core/Log.h"
 #include "platform/views/AsyncImageView.h"
-#include "platform/views/ProgressOverlay.h"
 #include "platform/views/ScrollView.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -49,7 +48,7 @@ class ShareTest : public QObject {
 private:
     testsupport::TestServer server;
     testsupport::AppSession session;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
     std::shared_ptr<ShareViewController> page;
 
     // Signs in with the share page as the first tab.
@@ -63,36 +62,23 @@ private:
         QVERIFY(page);
         QVERIFY(server.waitForRequest(kPicture));
     }
-    bool overlayShown() const
-    {
-        for (ProgressOverlay *o : page->view()->findChildren<ProgressOverlay *>())
-            if (o->isShowing())
-                return true;
-        return false;
-    }
+    bool overlayShown() const { return testsupport::shownOverlay(page->view()); }
     QList<QLabel *> bubbles() const
     {
         return page->mainScrollView->contentView()->findChildren<QLabel *>(QStringLiteral("bubble"));
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        setLogSink([this](const QString &line) { logLines << line; });
-    }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
     void init()
     {
-        logLines.clear();
+        logs.clear();
         AsyncImageView::clearCache();
         session.begin();
     }
     void cleanup()
     {
-        if (QTest::currentTestFailed())
-            qInfo().noquote() << logLines.join('\n');
-        if (auto *alert = currentAlert())
-            alert->pressButton(0);
+        logs.printIfFailed();
         page.reset();
         session.stop();
     }

@@ -7,11 +7,11 @@
 #include "net/NetworkModule.h"
 #include "net/Reply.h"
 #include "net/ReplyLog.h"
-#include "platform/core/Log.h"
 #include "platform/http/HttpClient.h"
 #include "platform/views/ProgressOverlay.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/RecordingOwner.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -94,7 +94,7 @@ class HostileServer : public QObject {
     TestServer server;
     TestServer other; // another origin
     testsupport::AppSession session;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
     // Screen tests' replies by path: the session forgets the server's
     // scripts when it starts, so these are handed over as requests arrive.
     QHash<QString, ScriptedReply> script;
@@ -106,7 +106,7 @@ class HostileServer : public QObject {
                 return l;
         return nullptr;
     }
-    platform::ProgressOverlay *overlay() const { return session.app->window->findChild<platform::ProgressOverlay *>(); }
+    platform::ProgressOverlay *overlay() const { return testsupport::shownOverlay(session.app->window.get()); }
 
 private slots:
     void initTestCase()
@@ -117,18 +117,15 @@ private slots:
             if (script.contains(r.path))
                 server.setReply(r.path, script.value(r.path));
         });
-        platform::setLogSink([this](const QString &line) { logLines << line; });
     }
     void init()
     {
         session.begin();
         other.clear();
-        logLines.clear();
+        logs.clear();
     }
     void cleanup()
     {
-        if (auto *alert = currentAlert())
-            alert->pressButton(0);
         session.stop();
         script.clear();
         NetworkModule::timeoutMs = 5000;
@@ -361,12 +358,12 @@ void HostileServer::loginShowsConnectionAlert()
     testsupport::typeInto(l->userNameField, QStringLiteral("student"));
     testsupport::typeInto(l->passwordField, QStringLiteral("pw"));
     testsupport::tap(l->loginButton);
-    QTRY_VERIFY(overlay() && overlay()->isShowing());
+    QTRY_VERIFY(overlay());
     QCOMPARE(overlay()->labelText(), QStringLiteral("正在登录..."));
 
     QTRY_VERIFY_WITH_TIMEOUT(currentAlert(), 10000);
     QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
-    QTRY_VERIFY(!overlay() || !overlay()->isShowing());
+    QTRY_VERIFY(!overlay());
     QCOMPARE(session.app->navigationController->topViewController(), l.get());
     QCOMPARE(server.requestCount(kLogin), 1);
     QCOMPARE(other.requests().size(), 0);
@@ -382,7 +379,7 @@ void HostileServer::hugeOrderListShowsConnectionAlert()
     QVERIFY(server.waitForRequests(kAll, 3));
     QTRY_VERIFY_WITH_TIMEOUT(currentAlert(), 20000);
     QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
-    QTRY_VERIFY(!screen->view()->findChild<platform::ProgressOverlay *>());
+    QTRY_VERIFY(!testsupport::anyOverlay(screen->view()));
     QTRY_COMPARE(platform::HttpClient::instance().runningCount(), 0);
     QCOMPARE(server.requestCount(kAll), 3);
 }
@@ -393,9 +390,9 @@ void HostileServer::replyLogLinesAreCut()
     const QString text = QString::fromUtf8(ordersJson(3000, QStringLiteral("报修")));
     QVERIFY(text.size() > 500000);
     net::logReceived("recivedLogin", 1, text);
-    QCOMPARE(logLines.size(), 1);
-    QVERIFY(logLines.first().size() < 4300);
-    QVERIFY(logLines.first().startsWith(QStringLiteral("recivedLogin 1 收到数据:") + text.left(1000)));
+    QCOMPARE(logs.lines.size(), 1);
+    QVERIFY(logs.lines.first().size() < 4300);
+    QVERIFY(logs.lines.first().startsWith(QStringLiteral("recivedLogin 1 收到数据:") + text.left(1000)));
 }
 
 QTEST_MAIN(HostileServer)

@@ -5,8 +5,8 @@
 #include "net/Reply.h"
 #include "net/URLUtil.h"
 #include "platform/core/JsonReader.h"
-#include "platform/core/Log.h"
 #include "platform/http/Inflater.h"
+#include "support/LogRecorder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -87,14 +87,12 @@ void Readers::parse()
 {
     QFETCH(QString, text);
     QFETCH(bool, parses);
-    QStringList lines;
-    platform::setLogSink([&](const QString &line) { lines << line; });
+    testsupport::LogRecorder log;
     const std::optional<QJsonValue> value = JsonReader::parse(text);
-    platform::setLogSink({});
     QCOMPARE(value.has_value(), parses);
-    QCOMPARE(lines.size(), parses ? 0 : 1); // a failure says why
+    QCOMPARE(log.lines.size(), parses ? 0 : 1); // a failure says why
     if (!parses)
-        QVERIFY(lines.first().startsWith("JsonReader:"));
+        QVERIFY(log.lines.first().startsWith("JsonReader:"));
 }
 
 void Readers::nullIsNotMissing()

@@ -7,7 +7,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Device.h"
-#include "platform/core/Log.h"
+#include "support/LogRecorder.h"
 #include "support/RecordingOwner.h"
 #include "support/TestServer.h"
 
@@ -368,11 +368,9 @@ void RequestRoad::callbackOrderAndResult()
         statusAtEnd = module().requestForTag(net::tagFromInt(0))->postStatus;
         resultAtEnd = module().requestForTag(net::tagFromInt(0))->result();
     };
-    QStringList lines;
-    platform::setLogSink([&](const QString &line) { lines << line; });
+    testsupport::LogRecorder log;
     post(0, loginFields(), owner);
-    platform::setLogSink({});
-    QCOMPARE(lines, QStringList{"NetworkModule::postBusinessReqWithParamters:" + server.baseUrl() + loginPath});
+    QCOMPARE(log.lines, QStringList{"NetworkModule::postBusinessReqWithParamters:" + server.baseUrl() + loginPath});
     QCOMPARE(owner->events, QStringList{"begin:0"});
     const net::PostRequest *request = module().requestForTag(net::tagFromInt(0));
     QCOMPARE(request->postStatus, int(net::PostRequest::Sent));

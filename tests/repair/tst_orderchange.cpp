@@ -3,7 +3,6 @@
 // the acceptance with its rating, the way back to the detail's opener, the
 // failures, double taps and the retry after half a success.
 
-#include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ActionSheetListPicker.h"
 #include "platform/views/CustomActionSheet.h"
@@ -13,6 +12,7 @@
 #include "repair/RepairDetailViewController.h"
 #include "repair/UpdateAffirmViewController.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/Opener.h"
@@ -79,15 +79,9 @@ class TestOrderChange : public QObject {
     std::shared_ptr<NavigationController> nav;
     std::shared_ptr<Opener> opener;
     std::shared_ptr<RepairDetailViewController> detail;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
 
-    int logged(const QString &text) const
-    {
-        int n = 0;
-        for (const QString &l : logLines)
-            n += l.contains(text);
-        return n;
-    }
+    int logged(const QString &text) const { return logs.count(text); }
 
     // The opener alone on its stack, then the detail of an order in this
     // status opened from it the way the list or the feed opens it.
@@ -199,26 +193,15 @@ class TestOrderChange : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        platform::setLogSink([this](const QString &line) {
-            logLines << line;
-            if (qEnvironmentVariableIsSet("ORDER_LOG"))
-                qDebug().noquote() << line;
-        });
-    }
-    void init() { logLines.clear(); }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
+    void init() { logs.clear(); }
     void cleanup()
     {
-        if (AlertView *alert = currentAlert())
-            alert->close();
         detail.reset();
         opener.reset();
         nav.reset();
         session.stop();
     }
-    void cleanupTestCase() { platform::setLogSink({}); }
 
     void refixScreen()
     {

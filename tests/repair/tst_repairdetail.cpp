@@ -4,7 +4,6 @@
 
 #include "net/NetworkModule.h"
 #include "platform/core/Device.h"
-#include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/TabBarController.h"
 #include "platform/views/ActionSheetListPicker.h"
@@ -12,7 +11,6 @@
 #include "platform/views/CustomActionSheet.h"
 #include "platform/views/ImageStripView.h"
 #include "platform/views/PhotoBrowser.h"
-#include "platform/views/ProgressOverlay.h"
 #include "platform/views/StretchableImageView.h"
 #include "platform/views/View.h"
 #include "repair/IndexReadMark.h"
@@ -21,6 +19,7 @@
 #include "repair/RepairListRows.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/Pictures.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -116,7 +115,7 @@ class TestRepairDetail : public QObject {
     std::shared_ptr<NavigationController> nav;
     std::shared_ptr<Opener> opener;
     std::shared_ptr<RepairDetailViewController> detail;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
 
     // A new device signed in, the opener alone on its stack. The server
     // forgets its scripts here, so tests script it after this.
@@ -198,37 +197,17 @@ class TestRepairDetail : public QObject {
                 return p;
         return nullptr;
     }
-    bool logged(const QString &text) const
-    {
-        for (const QString &l : logLines)
-            if (l.contains(text))
-                return true;
-        return false;
-    }
-    int loggedCount(const QString &text) const
-    {
-        int n = 0;
-        for (const QString &l : logLines)
-            n += l.contains(text);
-        return n;
-    }
+    bool logged(const QString &text) const { return logs.has(text); }
+    int loggedCount(const QString &text) const { return logs.count(text); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        platform::setLogSink([this](const QString &line) {
-            logLines << line;
-            if (qEnvironmentVariableIsSet("DETAIL_LOG"))
-                qDebug().noquote() << line;
-        });
-    }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
 
     void init()
     {
         AsyncImageView::clearCache();
         PhotoDownloadCache::shared().clear();
-        logLines.clear();
+        logs.clear();
         showOpener();
     }
 
@@ -240,8 +219,6 @@ private slots:
         session.stop();
         net::NetworkModule::timeoutMs = 5000;
     }
-
-    void cleanupTestCase() { platform::setLogSink({}); }
 
     // The card by status, opener and kind: its group's times and feedback
     // line, the label image and the action offered.
@@ -546,8 +523,7 @@ private slots:
         QVERIFY(server.waitForRequest(kMen));
         QCOMPARE(server.lastRequest(kMen).method, QByteArray("GET"));
         QTRY_VERIFY(picker());
-        QVERIFY(!detail->view()->findChild<ProgressOverlay *>() ||
-                !detail->view()->findChild<ProgressOverlay *>()->isShowing());
+        QVERIFY(!testsupport::shownOverlay(detail->view()));
         QCOMPARE(picker()->title(), QString("派工"));
         QCOMPARE(picker()->rows(), (QStringList{"师傅0", "师傅1", "师傅2"}));
         QCOMPARE(picker()->selectedIndex(), 0);
@@ -623,8 +599,7 @@ private slots:
         tap(openSheet()->button(0));
         QTRY_VERIFY(currentAlert());
         QCOMPARE(currentAlert()->title(), QString("无法连接"));
-        auto *overlay = detail->view()->findChild<ProgressOverlay *>();
-        QVERIFY(!overlay || !overlay->isShowing());
+        QVERIFY(!testsupport::shownOverlay(detail->view()));
         QVERIFY(!picker());
         currentAlert()->pressButton(0);
     }

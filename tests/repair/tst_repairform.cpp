@@ -3,7 +3,6 @@
 
 #include "net/NetworkModule.h"
 #include "platform/core/Device.h"
-#include "platform/core/Log.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/PhotoLibraryView.h"
 #include "platform/screens/NavigationController.h"
@@ -17,6 +16,7 @@
 #include "repair/StudentRepairFormNewViewController.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -105,7 +105,7 @@ private:
     std::shared_ptr<NavigationController> nav;
     std::shared_ptr<StudentRepairViewController> orderList;
     std::shared_ptr<Form> form;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
     QTemporaryDir photos;
     // Replies by path and one field's value ("path#value"), taken in turn;
     // the last repeats. Paths not scripted here answer from `defaults`.
@@ -253,9 +253,7 @@ private:
 
     int postsTo(const QString &path) const
     {
-        return int(
-            logLines.filter(QRegularExpression(QStringLiteral(":http://.*%1$").arg(QRegularExpression::escape(path))))
-                .size());
+        return logs.count(QRegularExpression(QStringLiteral(":http://.*%1$").arg(QRegularExpression::escape(path))));
     }
 
 private slots:
@@ -263,7 +261,6 @@ private slots:
     {
         QVERIFY(session.prepare(server));
         QVERIFY(photos.isValid());
-        setLogSink([this](const QString &line) { logLines << line; });
         connect(&server, &testsupport::TestServer::requestReceived, this, [this](const RecordedRequest &r) {
             if (samples)
                 return;
@@ -292,7 +289,7 @@ private slots:
         script.clear();
         samples = false;
         server.setSampleDir(QString());
-        logLines.clear();
+        logs.clear();
         net::NetworkModule::timeoutMs = 5000;
         Device::current().setKind(QStringLiteral("4"));
     }
@@ -593,8 +590,8 @@ private slots:
         pick(Kind, 1); // dormitory, while the indoor lists still travel
         waitFor(Small, "small20");
         // The late indoor replies arrive and are dropped.
-        QTRY_COMPARE(logLines.filter(QStringLiteral("收到数据")).filter(QStringLiteral("room300")).size(), 1);
-        QTRY_COMPARE(logLines.filter(QStringLiteral("收到数据")).filter(QStringLiteral("item50")).size(), 1);
+        QTRY_COMPARE(logs.lines.filter(QStringLiteral("收到数据")).filter(QStringLiteral("room300")).size(), 1);
+        QTRY_COMPARE(logs.lines.filter(QStringLiteral("收到数据")).filter(QStringLiteral("item50")).size(), 1);
         QCOMPARE(fieldText(Big), QStringLiteral("item10"));
         QVERIFY(!form->markView->isVisible());
         QVERIFY(form->choices().choice(RepairFormChoices::List::LowerPlace).isEmpty());
@@ -692,7 +689,7 @@ private slots:
         pick(Small, 1);
         QVERIFY(server.waitForRequest(kCheck));
         pick(Kind, 0);
-        QTRY_VERIFY(logLines.filter(QStringLiteral("收到数据:{\"data\":\"1\"}")).size() == 1);
+        QTRY_VERIFY(logs.lines.filter(QStringLiteral("收到数据:{\"data\":\"1\"}")).size() == 1);
         QVERIFY(!toastTexts().contains(QStringLiteral("近期有类似的报修单未完成，是否继续申请!")));
     }
 

@@ -13,7 +13,6 @@
 #include "platform/screens/ViewControllerFactory.h"
 #include "platform/screens/Window.h"
 #include "platform/views/DropDownDrawer.h"
-#include "platform/views/ProgressOverlay.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
@@ -141,11 +140,7 @@ private:
     void scrollToTop(int group) { testsupport::scrollToTop(table(group), window.get()); }
 
     // The loading overlay takes touches while it shows.
-    bool loading(int group) const
-    {
-        auto *overlay = table(group)->parentWidget()->findChild<ProgressOverlay *>();
-        return overlay && overlay->isShowing();
-    }
+    bool loading(int group) const { return testsupport::loading(table(group)); }
 
     void pull(int group)
     {
@@ -260,11 +255,9 @@ private slots:
                                                      {"start", "0"},
                                                      {"limit", "10"}}));
         }
-        auto *overlay = table(1)->parentWidget()->findChild<ProgressOverlay *>();
-        QVERIFY(overlay && overlay->isShowing());
-        QCOMPARE(overlay->labelText(), QString("Tavi正在努力加载中"));
+        QCOMPARE(testsupport::shownOverlayLabels(table(1)->parentWidget()), QStringList{"Tavi正在努力加载中"});
         QTRY_COMPARE(boxes(1).size(), 2);
-        QTRY_VERIFY(table(1)->parentWidget()->findChild<ProgressOverlay *>() == nullptr);
+        QTRY_VERIFY(!testsupport::anyOverlay(table(1)->parentWidget()));
     }
 
     // The paging edge cases of a first page, seen on the not-accepted list.

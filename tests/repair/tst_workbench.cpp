@@ -2,7 +2,6 @@
 // and the materials lists, against the loopback server.
 
 #include "platform/core/Device.h"
-#include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/views/ProgressOverlay.h"
@@ -14,6 +13,7 @@
 #include "repair/WorkBenchViewController.h"
 #include "support/AppSession.h"
 #include "support/ListGestures.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/TextField.h"
@@ -85,7 +85,7 @@ private:
     testsupport::AppSession session;
     std::shared_ptr<WorkBenchViewController> screen;
     std::shared_ptr<NavigationController> nav;
-    QStringList logLines;
+    testsupport::LogRecorder logs;
 
     // The workbench alone in a window on a device of this height.
     void open(const QString &device = QStringLiteral("4"))
@@ -110,11 +110,8 @@ private:
         return l ? l->text() : QStringLiteral("<none>");
     }
 
-    bool loading(QWidget *over) const
-    {
-        auto *overlay = over->findChild<ProgressOverlay *>();
-        return overlay && overlay->isShowing();
-    }
+    // An overlay shows over the view (the statistics page) or the list.
+    static bool loading(QWidget *over) { return testsupport::shownOverlay(over); }
 
     void showPage(int page)
     {
@@ -172,15 +169,9 @@ private:
     }
 
     // The logged arrival of a reply that holds this text, dropped or not.
-    bool waitForReplyLogged(const QString &marker)
+    bool replyLogged(const QString &marker) const
     {
-        for (int i = 0; i < 100; ++i) {
-            for (const QString &line : logLines)
-                if (line.contains(QStringLiteral("收到数据")) && line.contains(marker))
-                    return true;
-            QTest::qWait(20);
-        }
-        return false;
+        return !logs.lines.filter(QStringLiteral("收到数据")).filter(marker).isEmpty();
     }
 
     QStringList fields(const testsupport::RecordedRequest &r, const QStringList &names) const
@@ -192,11 +183,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(session.prepare(server));
-        platform::setLogSink([this](const QString &line) { logLines << line; });
-    }
+    void initTestCase() { QVERIFY(session.prepare(server)); }
 
     // A new device; then the replies of the test are scripted.
     void init()
@@ -205,7 +192,7 @@ private slots:
         server.setJson(kStatistics, kFullStatistics);
         server.setJson(kMen, men(0));
         server.setJson(kThings, things(0));
-        logLines.clear();
+        logs.clear();
     }
 
     void cleanup()
@@ -311,10 +298,7 @@ private slots:
         QCOMPARE(currentAlert()->title(), QString("无法连接"));
         QCOMPARE(currentAlert()->message(), QString("您所在地的网络信号微弱，Tavi无法连接到服务（＋﹏＋）"));
         QCOMPARE(currentAlert()->buttonTitles(), QStringList{"确定"});
-        int failures = 0;
-        for (const QString &line : logLines)
-            failures += line.endsWith(QStringLiteral("Error:连接数据服务器超时"));
-        QCOMPARE(failures, 3);
+        QCOMPARE(logs.count(QRegularExpression(QStringLiteral("Error:连接数据服务器超时$"))), 3);
         currentAlert()->pressButton(0);
         QTRY_VERIFY(!currentAlert());
 
@@ -323,7 +307,7 @@ private slots:
         {
             testsupport::DeadServer dead;
             pull(screen->manTableView);
-            QTRY_COMPARE(logLines.filter(QStringLiteral("Error:连接数据服务器超时")).size(), 4);
+            QTRY_COMPARE(logs.count(QStringLiteral("Error:连接数据服务器超时")), 4);
             QVERIFY(!control->isRefreshing()); // undone by the failure
         }
         QVERIFY(!currentAlert());
@@ -446,7 +430,7 @@ private slots:
         pull(t);
         QVERIFY(server.waitForRequests(kMen, 3));
         QTRY_COMPARE(rowText(t, 0, "nameLabel"), QString("师傅100"));
-        QVERIFY(waitForReplyLogged(QStringLiteral("迟到")));
+        QTRY_VERIFY(replyLogged(QStringLiteral("迟到")));
         QCoreApplication::processEvents();
         QCOMPARE(t->numberOfRows(), 11);
         QCOMPARE(rowText(t, 0, "nameLabel"), QString("师傅100"));

@@ -25,6 +25,7 @@
 #include "platform/views/ScrollView.h"
 #include "platform/views/SegmentedControl.h"
 #include "support/TestServer.h"
+#include "support/Ui.h"
 #include "ui/AppDelegate.h"
 #include "ui/Opener.h"
 
@@ -139,12 +140,14 @@ public:
     }
 
     // Lets the transfers and keyring writes still running end, so that none
-    // of them lands in the next test, and drops the application.
+    // of them lands in the next test, closes the alerts left on screen
+    // (those the failed transfers raised too), and drops the application.
     void stop()
     {
         if (server_)
             server_->clear(); // silent connections close: their transfers fail now
         settle(/*transfers=*/true);
+        dismissAlerts();
         dropApp();
     }
 

@@ -4,6 +4,7 @@
 
 #include "net/Edition.h"
 #include "platform/views/AlertView.h"
+#include "platform/views/ProgressOverlay.h"
 #include "platform/views/Toast.h"
 
 #include <QApplication>
@@ -33,6 +34,50 @@ inline platform::AlertView *currentAlert()
             if (a->isVisible())
                 return a;
     return nullptr;
+}
+
+// Closes every alert on screen without a button, as Escape would: no
+// alert of one test is left for the next, and no answer is given.
+inline void dismissAlerts()
+{
+    while (platform::AlertView *alert = currentAlert())
+        alert->dismiss();
+}
+
+// The progress overlays over a view or the views inside it, in creation
+// order, those on their way out included.
+inline QList<platform::ProgressOverlay *> overlaysIn(const QWidget *in)
+{
+    return in->findChildren<platform::ProgressOverlay *>();
+}
+
+// An overlay over `in` with this label (any label when empty), showing or
+// on its way out; null when there is none.
+inline platform::ProgressOverlay *anyOverlay(const QWidget *in, const QString &label = {})
+{
+    for (platform::ProgressOverlay *o : overlaysIn(in))
+        if (label.isEmpty() || o->labelText() == label)
+            return o;
+    return nullptr;
+}
+
+// An overlay showing over `in` with this label (any label when empty), or null.
+inline platform::ProgressOverlay *shownOverlay(const QWidget *in, const QString &label = {})
+{
+    for (platform::ProgressOverlay *o : overlaysIn(in))
+        if (o->isShowing() && (label.isEmpty() || o->labelText() == label))
+            return o;
+    return nullptr;
+}
+
+// The labels of the overlays showing over `in`, in creation order.
+inline QStringList shownOverlayLabels(const QWidget *in)
+{
+    QStringList labels;
+    for (platform::ProgressOverlay *o : overlaysIn(in))
+        if (o->isShowing())
+            labels << o->labelText();
+    return labels;
 }
 
 // Clicks a widget's centre with the mouse.

@@ -3,10 +3,10 @@
 // operation, and the scrolling container of a segmented control.
 
 #include "platform/core/Device.h"
-#include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/views/SegmentedControlContainerView.h"
+#include "support/LogRecorder.h"
 #include "support/Ui.h"
 #include "ui/ACBaseViewController.h"
 #include "ui/NavigationBarBackground.h"
@@ -21,7 +21,7 @@ class UiTest : public QObject {
     Q_OBJECT
 
 private:
-    QStringList logLines;
+    testsupport::LogRecorder logs;
 
 private slots:
     void initTestCase()
@@ -29,11 +29,10 @@ private slots:
         NavigationController::transitionDurationMs = 0;
         SegmentedControl::defaultAnimationMs = 0;
         ScrollView::defaultAnimatedScrollMs = 0;
-        setLogSink([this](const QString &line) { logLines << line; });
     }
     void init()
     {
-        logLines.clear();
+        logs.clear();
         Device::current().systemVersion = QStringLiteral("7.0");
     }
 
@@ -89,7 +88,7 @@ private slots:
         if (found) {
             QCOMPARE(*found, colour);
         }
-        QVERIFY(logLines.isEmpty());
+        QVERIFY(logs.lines.isEmpty());
     }
 
     void unknownColourLeavesTheViewAlone()
@@ -166,7 +165,7 @@ private slots:
         testsupport::tap(back);
         QCOMPARE(nav->topViewController() == root.get(), pops);
         QCOMPARE(dismissed, dismisses);
-        QCOMPARE(logLines.contains(QStringLiteral("error 未设置 视图控制器 加载方式")), !pops && !dismisses);
+        QCOMPARE(logs.lines.contains(QStringLiteral("error 未设置 视图控制器 加载方式")), !pops && !dismisses);
         QVERIFY(!screen->shouldAutorotate());
         QVERIFY(screen->shouldAutorotateToInterfaceOrientation(ACBaseViewController::InterfaceOrientation::Portrait));
         QVERIFY(!screen->shouldAutorotateToInterfaceOrientation(

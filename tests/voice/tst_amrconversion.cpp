@@ -1,4 +1,4 @@
-#include "platform/core/Log.h"
+#include "support/LogRecorder.h"
 #include "voice/AmrConversion.h"
 
 #include <QRandomGenerator>
@@ -16,16 +16,6 @@ using namespace voice;
 namespace {
 
 const QByteArray kMagic("#!AMR\n");
-
-// Collects log lines while alive.
-struct LogCapture {
-    QStringList lines;
-    LogCapture()
-    {
-        platform::setLogSink([this](const QString &l) { lines << l; });
-    }
-    ~LogCapture() { platform::setLogSink({}); }
-};
 
 // A speech-like test signal: three tones under a slow swell, 16-bit mono LE.
 QByteArray tonePcm(int samples)
@@ -353,7 +343,7 @@ void TestAmrConversion::cafChunkRules()
 
 void TestAmrConversion::cafEncoding()
 {
-    LogCapture log;
+    testsupport::LogRecorder log;
     const QByteArray second = tonePcm(8000);
 
     // One second of recorded audio: 50 frames, 1606 bytes.
@@ -439,7 +429,7 @@ void TestAmrConversion::decodesOtherEncoders()
     const QByteArray amr = codecAmr(tonePcm(8000), Mode(mode));
     QCOMPARE(amr.size(), 6 + 50 * sizes[mode]);
 
-    LogCapture log;
+    testsupport::LogRecorder log;
     const QByteArray wav = wavDataFromAmr(amr);
     QCOMPARE(wav.size(), 48 + 50 * 160 * 2);
     QCOMPARE(wav.left(48), expectedWavHeader(50));
@@ -471,7 +461,7 @@ void TestAmrConversion::decodingEdgeCases()
     QVERIFY(wavDataFromAmr(QByteArray()).isEmpty());
     QVERIFY(wavDataFromAmr(QByteArray("")).isEmpty());
 
-    LogCapture log;
+    testsupport::LogRecorder log;
     QVERIFY(wavDataFromAmr(QByteArray(100, 'x')).isEmpty());
     QCOMPARE(log.lines, QStringList{"not android 3gp"});
 }
@@ -531,7 +521,7 @@ void TestAmrConversion::threeGpUnwrap()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, expected);
-    LogCapture log;
+    testsupport::LogRecorder log;
     const QByteArray amr = amrDataFrom3gp(file);
     if (expected.isEmpty()) {
         QCOMPARE(amr, file);
@@ -560,7 +550,7 @@ void TestAmrConversion::brokenInputStaysInBounds()
 {
     // Every prefix and many random mutations of valid files go through every
     // reader; the sanitizer build turns any stray access into a failure.
-    LogCapture quiet;
+    testsupport::LogRecorder quiet;
     const QByteArray amr = amrDataFromPcm(tonePcm(800), 1, 16);
     const QByteArray files[] = {
         amr,

@@ -250,7 +250,7 @@ private slots:
         const auto first = server.lastRequest(kList);
         QCOMPARE(first.formFields(),
                  (QList<QPair<QString, QString>>{{"repairFormId", "77"}, {"start", "0"}, {"limit", "10"}}));
-        QVERIFY(!screen->view()->findChild<ProgressOverlay *>()); // no overlay on the list
+        QVERIFY(!testsupport::anyOverlay(screen->view())); // no overlay on the list
 
         // The newest at the bottom; the more row waits out of view.
         QTRY_COMPARE(screen->thread().count(), 10);
@@ -351,8 +351,7 @@ private slots:
         tap(screen->submitButton);
         QTRY_VERIFY(testsupport::currentAlert());
         QCOMPARE(testsupport::currentAlert()->title(), QStringLiteral("无法连接"));
-        QVERIFY(!screen->view()->findChild<ProgressOverlay *>() ||
-                !screen->view()->findChild<ProgressOverlay *>()->isShowing());
+        QVERIFY(!testsupport::shownOverlay(screen->view()));
     }
 
     void recordsAndUploadsVoiceNotes()

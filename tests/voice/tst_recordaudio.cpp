@@ -1,5 +1,5 @@
-#include "platform/core/Log.h"
 #include "support/FakeAudio.h"
+#include "support/LogRecorder.h"
 #include "support/Tone.h"
 #include "voice/AmrConversion.h"
 #include "voice/RecordAudio.h"
@@ -17,15 +17,6 @@ namespace {
 struct States : RecordAudioDelegate {
     QList<int> seen;
     void RecordStatus(int state) override { seen << state; }
-};
-
-struct LogCapture {
-    QStringList lines;
-    LogCapture()
-    {
-        platform::setLogSink([this](const QString &l) { lines << l; });
-    }
-    ~LogCapture() { platform::setLogSink({}); }
 };
 
 const QByteArray kTone = testsupport::tonePcm(440, 0.5, 8000, 8000); // 1 s
@@ -103,7 +94,7 @@ void TestRecordAudio::playFailures()
     RecordAudio audio;
     States states;
     audio.setDelegate(&states);
-    LogCapture log;
+    testsupport::LogRecorder log;
 
     audio.play("not a voice note at all, nor a 3gp");
     QCOMPARE(states.seen, QList<int>{1});
@@ -126,7 +117,7 @@ void TestRecordAudio::recordingFiles()
     testsupport::FakeAudio fake;
     fake.input = kTone;
     RecordAudio audio;
-    LogCapture log;
+    testsupport::LogRecorder log;
 
     QCOMPARE(RecordAudio::recordingFileName(978307200000 + 1234), QStringLiteral("1234.caf"));
     QCOMPARE(RecordAudio::recordingFileName(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch()),

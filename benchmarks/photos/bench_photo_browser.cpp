@@ -2,12 +2,17 @@
 // loopback server: the time from a tap on a thumbnail to its picture on
 // screen, with the photo downloaded before (cached) and not; the main
 // thread's cost of a page turn while pictures decode; and how many decoded
-// pictures the browser holds at most. Peak memory (VmHWM) beside them.
+// pictures the browser holds at most. Then a browser over 100,000
+// addresses and a strip of 10,000 thumbnails: the time to open, the longest
+// pause of the run loop, the pages or views made and the requests sent.
+// Peak memory (VmHWM) beside them.
 
 #include "BenchMain.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
+#include "platform/views/AsyncImageView.h"
+#include "platform/views/ImageStripView.h"
 #include "platform/views/PhotoBrowser.h"
 #include "support/TestServer.h"
 
@@ -21,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +52,32 @@ struct Photos : PhotoBrowserDataSource {
     }
 };
 std::shared_ptr<Photos> photos = std::make_shared<Photos>();
+
+// The 50 photos over and over, at `count` addresses.
+struct ManyPhotos : PhotoBrowserDataSource {
+    int count = 0;
+    int numberOfPhotosInPhotoBrowser(PhotoBrowser *) override { return count; }
+    std::optional<Photo> photoAtIndex(PhotoBrowser *, int index) override
+    {
+        if (index < 0 || index >= count)
+            return std::nullopt;
+        return Photo{urls[index % urls.size()]};
+    }
+};
+
+// The longest time the run loop stands still: a tick every 2 ms.
+struct PauseMeter {
+    QTimer ticker;
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    PauseMeter()
+    {
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [this] { longest = std::max(longest, sinceTick.restart()); });
+        sinceTick.start();
+        ticker.start(2);
+    }
+};
 
 // A camera-sized JPEG with enough detail to cost what a photo costs.
 QByteArray photoJpeg(int seed)
@@ -170,9 +202,79 @@ void BM_PageTurn(benchmark::State &state)
     state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
+// A tap on a thumbnail of an order with 100,000 pictures: from the push to
+// the picture on screen.
+void BM_ManyAddresses(benchmark::State &state)
+{
+    auto many = std::make_shared<ManyPhotos>();
+    many->count = int(state.range(0));
+    qint64 longest = 0;
+    for (auto _ : state) {
+        PhotoDownloadCache::shared().clear();
+        PauseMeter meter;
+        QElapsedTimer t;
+        t.start();
+        auto browser = std::make_shared<PhotoBrowser>(many);
+        browser->setInitialPageIndex(many->count / 2);
+        nav->pushViewController(browser, false);
+        if (!waitShown(browser.get(), many->count / 2)) {
+            state.SkipWithError("picture not shown");
+            break;
+        }
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, meter.longest);
+        closeBrowser();
+    }
+    state.counters["longest_pause_ms"] = double(longest);
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
+}
+
+// An order detail's strip of 10,000 thumbnails: adding them, then running
+// until the loads it started have ended; what was made and sent.
+void BM_ManyThumbnails(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    qint64 longest = 0;
+    int views = 0;
+    int requests = 0;
+    for (auto _ : state) {
+        AsyncImageView::clearCache();
+        const int before = int(server->requests().size());
+        PauseMeter meter;
+        QElapsedTimer t;
+        t.start();
+        auto *strip = new ImageStripView(nav->view());
+        strip->setGeometry(44, 100, 212, 85);
+        for (int i = 0; i < count; ++i)
+            strip->addImage(QRect(80 * i, 0, 75, 75), urls[i % urls.size()], 20000 + i);
+        strip->setContentSize(QSize(count * 80, 85));
+        strip->show();
+        QElapsedTimer wait;
+        wait.start();
+        auto loading = [strip] {
+            const QList<AsyncImageView *> list = strip->imageViews();
+            return std::any_of(list.begin(), list.end(), [](AsyncImageView *v) { return v->isLoading(); });
+        };
+        while (loading() && wait.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        strip->repaint();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, meter.longest);
+        views = int(strip->imageViews().size());
+        requests = int(server->requests().size()) - before;
+        delete strip;
+    }
+    state.counters["longest_pause_ms"] = double(longest);
+    state.counters["views"] = views;
+    state.counters["requests"] = requests;
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
+}
+
 BENCHMARK(BM_TapToPicture_NotCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TapToPicture_Cached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ManyAddresses)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ManyThumbnails)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

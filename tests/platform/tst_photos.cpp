@@ -7,6 +7,7 @@
 #include "platform/views/PhotoBrowser.h"
 #include "platform/views/StretchableImageView.h"
 #include "platform/views/Toast.h"
+#include "platform/views/View.h"
 #include "support/Pictures.h"
 #include "support/TestServer.h"
 
@@ -47,6 +48,48 @@ struct Photos : PhotoBrowserDataSource {
         return Photo{urls[index]};
     }
 };
+
+// A shown window with the order detail's strip of `count` thumbnails of
+// the served pictures (by a pattern over six), tagged from 20000.
+struct StripWindow {
+    QWidget window;
+    ImageStripView *strip;
+    StripWindow(const TestServer &server, int count) : strip(new ImageStripView(&window))
+    {
+        window.resize(320, 100);
+        strip->setGeometry(22, 10, 212, 85);
+        for (int i = 0; i < count; ++i)
+            strip->addImage(QRect(80 * i, 0, 75, 75), pictureUrl(server, i % 6), 20000 + i);
+        strip->setContentSize(QSize(count * 80, 85));
+        window.show();
+    }
+};
+
+// Any number of photos, by a pattern over six pictures; counts what the
+// browser asks.
+struct ManyPhotos : PhotoBrowserDataSource {
+    int count = 0;
+    quint16 port = 0;
+    QSet<int> asked;
+    int numberOfPhotosInPhotoBrowser(PhotoBrowser *) override { return count; }
+    std::optional<Photo> photoAtIndex(PhotoBrowser *, int index) override
+    {
+        asked.insert(index);
+        if (index < 0 || index >= count)
+            return std::nullopt;
+        return Photo{QUrl(QStringLiteral("http://127.0.0.1:%1/pic/%2.png").arg(port).arg(index % 6))};
+    }
+};
+
+// Drags a page leftwards, as a finger would.
+void swipeLeft(QWidget &window)
+{
+    QWindow *handle = window.windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(280, 300));
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(handle, QPoint(280 - 24 * i, 300), 40);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(40, 300), 40);
+}
 
 QColor centreColour(const QImage &image)
 {
@@ -103,14 +146,9 @@ private slots:
         TestServer server;
         QVERIFY(server.listen());
         servePictures(server, 4);
-        QWidget window;
-        window.resize(320, 100);
-        auto *strip = new ImageStripView(&window);
-        strip->setGeometry(22, 10, 212, 85);
-        for (int i = 0; i < 4; ++i)
-            strip->addImage(QRect(80 * i, 0, 75, 75), pictureUrl(server, i), 20000 + i);
-        strip->setContentSize(QSize(4 * 80, 85));
-        window.show();
+        StripWindow shown(server, 4);
+        ImageStripView *strip = shown.strip;
+        QWidget &window = shown.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy taps(strip, &ImageStripView::imageTapped);
         const QList<AsyncImageView *> views = strip->imageViews();
@@ -133,6 +171,72 @@ private slots:
 
         strip->clear();
         QVERIFY(strip->imageViews().isEmpty());
+    }
+
+    // A strip of any length has views (and loads) only near what is in
+    // view; the rest come as it scrolls.
+    void stripMakesViewsNearTheView()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        servePictures(server, 6);
+        constexpr int kImages = 1000;
+        StripWindow shown(server, kImages);
+        ImageStripView *strip = shown.strip;
+        QWidget &window = shown.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The strip's width on either side: (212 + 212) / 80 views and a part.
+        QCOMPARE(strip->imageViews().size(), 6);
+        QTRY_VERIFY(!strip->imageViews()[0]->image().isNull());
+        QVERIFY(server.requests().size() <= 6);
+
+        strip->setContentOffset(QPointF(kImages * 80 - 212, 0));
+        const QList<AsyncImageView *> views = strip->imageViews();
+        QVERIFY(views.size() <= 8);
+        QCOMPARE(viewTag(views.last()), 20000 + kImages - 1);
+        QCOMPARE(views.last()->geometry(), QRect(80 * (kImages - 1), 0, 75, 75));
+        QTRY_COMPARE(centreColour(views.last()->image().toImage()), kColours[(kImages - 1) % 6]);
+        QSignalSpy taps(strip, &ImageStripView::imageTapped);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(22 + 212 - 20, 40));
+        QCOMPARE(taps.value(0).value(0).toInt(), 20000 + kImages - 1);
+    }
+
+    // However many photos, only the current page and its neighbours exist,
+    // and only their addresses are asked; paging goes on past any three.
+    void browserOfAnyLength()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        servePictures(server, 6);
+        auto photos = std::make_shared<ManyPhotos>();
+        photos->count = 100000;
+        photos->port = server.port();
+        Stack stack;
+        auto browser = std::make_shared<PhotoBrowser>(photos);
+        browser->setInitialPageIndex(50000);
+        stack.nav->pushViewController(browser, false);
+        QCOMPARE(browser->numberOfPhotos(), 100000);
+        QCOMPARE(stack.nav->navigationBar()->titleText(), QStringLiteral("50001 / 100000"));
+        QCOMPARE(browser->pageCount(), 3);
+        QCOMPARE(photos->asked, QSet<int>({49999, 50000, 50001}));
+        QTRY_VERIFY(browser->isShowingPicture(50000));
+        QCOMPARE(centreColour(browser->view()->grab().toImage()), kColours[50000 % 6]);
+
+        for (int page = 50001; page <= 50003; ++page) {
+            swipeLeft(stack.window);
+            QTRY_COMPARE(browser->currentIndex(), page);
+            QTRY_VERIFY(browser->isShowingPicture(page));
+            QTRY_COMPARE(centreColour(browser->view()->grab().toImage()), kColours[page % 6]);
+            QCOMPARE(browser->pageCount(), 3);
+        }
+        QVERIFY(browser->pagingView()->contentSize().width() <= 3 * 320);
+
+        browser->setCurrentPhotoIndex(99999);
+        QCOMPARE(stack.nav->navigationBar()->titleText(), QStringLiteral("100000 / 100000"));
+        QTRY_VERIFY(browser->isShowingPicture(99999));
+        QCOMPARE(centreColour(browser->view()->grab().toImage()), kColours[99999 % 6]);
+        QCOMPARE(browser->pageCount(), 2);
+        QVERIFY(photos->asked.size() <= 12);
     }
 
     void browserOpensAtItsIndex_data()

@@ -460,6 +460,32 @@ private slots:
         QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), colours[page]);
     }
 
+    // Ten thousand pictures: the strip spans them all, but loads only those
+    // near its view; the browser opens on them at once.
+    void manyPictures()
+    {
+        constexpr int kMany = 10000;
+        server.setReply(QStringLiteral("/pic/0.png"), ScriptedReply::text(200, "image/png", pngOf(Qt::red)));
+        server.setJson(kPictures, ::pictures(server, kMany));
+        open(Open{}, {{"pictureCount", kMany}});
+        QTRY_VERIFY(detail->imageScrollView->isVisible());
+        QCOMPARE(detail->imageScrollView->contentSize().width(), kMany * 80);
+        const QList<AsyncImageView *> thumbs = detail->imageScrollView->imageViews();
+        QVERIFY(!thumbs.isEmpty() && thumbs.size() <= 6);
+        QTRY_VERIFY(!thumbs[0]->image().isNull());
+        int pictureRequests = 0;
+        for (const testsupport::RecordedRequest &r : server.requests())
+            pictureRequests += r.path.startsWith(QLatin1String("/pic/"));
+        QCOMPARE(pictureRequests, int(thumbs.size()));
+
+        tap(thumbs[0]);
+        auto browser = std::dynamic_pointer_cast<PhotoBrowser>(nav->viewControllers().last());
+        QVERIFY(browser);
+        QCOMPARE(browser->numberOfPhotos(), kMany);
+        QCOMPARE(nav->navigationBar()->titleText(), QStringLiteral("1 / %1").arg(kMany));
+        QTRY_VERIFY(browser->isShowingPicture(0));
+    }
+
     // The 3.5-inch screen: a shorter card, box and strip, smaller thumbnails.
     void shortScreen()
     {

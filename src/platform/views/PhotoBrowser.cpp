@@ -33,6 +33,7 @@ qint64 PhotoBrowser::maxPhotoBytes = 32 * 1024 * 1024;
 
 namespace {
 constexpr int kDefaultCacheKilobytes = 64 * 1024;
+constexpr int kContentPages = 3;
 
 QNetworkAccessManager *network()
 {
@@ -167,8 +168,8 @@ PhotoBrowser::PhotoBrowser(std::weak_ptr<PhotoBrowserDataSource> dataSource) : d
 
 PhotoBrowser::~PhotoBrowser()
 {
-    for (int i = 0; i < photos_.size(); ++i)
-        unload(i);
+    for (int i : slots_.keys())
+        drop(i);
 }
 
 void PhotoBrowser::viewDidLoad()
@@ -210,26 +211,19 @@ void PhotoBrowser::viewDidLoad()
 
 void PhotoBrowser::reloadData()
 {
-    for (int i = 0; i < photos_.size(); ++i)
-        unload(i);
-    qDeleteAll(pages_);
-    pages_.clear();
-    photos_.clear();
-
+    for (int i : slots_.keys())
+        drop(i);
     const std::shared_ptr<PhotoBrowserDataSource> source = dataSource_.lock();
-    const int n = source ? qMax(0, source->numberOfPhotosInPhotoBrowser(this)) : 0;
-    for (int i = 0; i < n; ++i) {
-        const std::optional<Photo> photo = source->photoAtIndex(this, i);
-        Slot slot;
-        slot.url = photo ? photo->url : QUrl();
-        photos_.append(slot);
-        auto *page = new PhotoPage(pager_->contentView());
-        page->show();
-        pages_.append(page);
-    }
-    current_ = n == 0 ? 0 : qBound(0, current_, n - 1);
-    layoutPages();
+    count_ = source ? qMax(0, source->numberOfPhotosInPhotoBrowser(this)) : 0;
+    current_ = count_ == 0 ? 0 : qBound(0, current_, count_ - 1);
+    base_ = baseFor(current_);
     updateWindow();
+    layoutPages();
+}
+
+int PhotoBrowser::baseFor(int index) const
+{
+    return qBound(0, index - 1, qMax(0, count_ - kContentPages));
 }
 
 void PhotoBrowser::layoutPages()
@@ -238,11 +232,20 @@ void PhotoBrowser::layoutPages()
         return;
     const QSize size = view()->size();
     pager_->setGeometry(QRect(QPoint(0, 0), size));
-    for (int i = 0; i < pages_.size(); ++i)
-        pages_[i]->setGeometry(i * size.width(), 0, size.width(), size.height());
-    pager_->setContentSize(QSize(size.width() * int(pages_.size()), size.height()));
-    pager_->setContentOffset(QPointF(current_ * size.width(), 0));
+    for (auto it = slots_.cbegin(); it != slots_.cend(); ++it)
+        it->page->setGeometry((it.key() - base_) * size.width(), 0, size.width(), size.height());
+    pager_->setContentSize(QSize(size.width() * qMin(count_, kContentPages), size.height()));
+    pager_->setContentOffset(QPointF((current_ - base_) * size.width(), 0));
     updateTitle();
+}
+
+void PhotoBrowser::recentre()
+{
+    if (!pager_ || pager_->isDragging() || pager_->isDecelerating() || baseFor(current_) == base_)
+        return;
+    // The same page stays on screen: the content moves under it.
+    base_ = baseFor(current_);
+    layoutPages();
 }
 
 bool PhotoBrowser::eventFilter(QObject *watched, QEvent *event)
@@ -254,31 +257,26 @@ bool PhotoBrowser::eventFilter(QObject *watched, QEvent *event)
 
 void PhotoBrowser::updateTitle()
 {
-    setTitle(photos_.isEmpty() ? QString() : QStringLiteral("%1 / %2").arg(current_ + 1).arg(photos_.size()));
+    setTitle(count_ == 0 ? QString() : QStringLiteral("%1 / %2").arg(current_ + 1).arg(count_));
 }
 
 void PhotoBrowser::setCurrentPhotoIndex(int index, bool animated)
 {
-    if (photos_.isEmpty())
+    if (count_ == 0)
         return;
-    index = qBound(0, index, int(photos_.size()) - 1);
-    if (pager_)
-        pager_->setContentOffset(QPointF(index * pager_->width(), 0), animated);
-    if (index != current_) {
-        current_ = index;
-        updateTitle();
-        updateWindow();
-        emit currentIndexChanged(current_);
+    index = qBound(0, index, count_ - 1);
+    if (pager_ && animated && index >= base_ && index < base_ + kContentPages) {
+        pager_->setContentOffset(QPointF((index - base_) * pager_->width(), 0), true);
+        setCurrent(index);
+        return;
     }
+    setCurrent(index);
+    base_ = baseFor(current_);
+    layoutPages();
 }
 
-void PhotoBrowser::scrollViewDidScroll(ScrollView *view)
+void PhotoBrowser::setCurrent(int index)
 {
-    if (view != pager_ || pager_->width() <= 0 || photos_.isEmpty())
-        return;
-    // The page that covers the middle of the screen is the current one.
-    const int index =
-        qBound(0, int(std::floor(view->contentOffset().x() / view->width() + 0.5)), int(photos_.size()) - 1);
     if (index == current_)
         return;
     current_ = index;
@@ -287,26 +285,73 @@ void PhotoBrowser::scrollViewDidScroll(ScrollView *view)
     emit currentIndexChanged(current_);
 }
 
+void PhotoBrowser::scrollViewDidScroll(ScrollView *view)
+{
+    if (view != pager_ || pager_->width() <= 0 || count_ == 0)
+        return;
+    // The page that covers the middle of the screen is the current one.
+    setCurrent(qBound(0, base_ + int(std::floor(view->contentOffset().x() / view->width() + 0.5)), count_ - 1));
+}
+
+void PhotoBrowser::scrollViewDidEndDragging(ScrollView *view, bool willDecelerate)
+{
+    if (!willDecelerate)
+        recentre();
+    Q_UNUSED(view);
+}
+
 void PhotoBrowser::scrollViewDidEndDecelerating(ScrollView *view)
 {
     scrollViewDidScroll(view);
+    recentre();
 }
 
-// The current page first, then its neighbours; everything else is dropped.
+void PhotoBrowser::scrollViewDidEndScrollingAnimation(ScrollView *view)
+{
+    scrollViewDidScroll(view);
+    recentre();
+}
+
+// The current page first, then its neighbours; every other page is dropped.
 void PhotoBrowser::updateWindow()
 {
-    for (int i = 0; i < photos_.size(); ++i)
+    for (int i : slots_.keys())
         if (qAbs(i - current_) > 1)
-            unload(i);
-    for (int i : {current_, current_ + 1, current_ - 1})
-        if (i >= 0 && i < photos_.size())
-            load(i);
+            drop(i);
+    const std::shared_ptr<PhotoBrowserDataSource> source = dataSource_.lock();
+    for (int i : {current_, current_ + 1, current_ - 1}) {
+        if (i < 0 || i >= count_)
+            continue;
+        if (!slots_.contains(i)) {
+            const std::optional<Photo> photo = source ? source->photoAtIndex(this, i) : std::nullopt;
+            Slot slot;
+            slot.url = photo ? photo->url : QUrl();
+            slot.page = new PhotoPage(pager_->contentView());
+            const QSize size = pager_->size();
+            slot.page->setGeometry((i - base_) * size.width(), 0, size.width(), size.height());
+            slot.page->show();
+            slots_.insert(i, slot);
+        }
+        load(i);
+    }
+}
+
+PhotoBrowser::Slot *PhotoBrowser::slotAt(int index)
+{
+    auto it = slots_.find(index);
+    return it == slots_.end() ? nullptr : &it.value();
+}
+
+const PhotoBrowser::Slot *PhotoBrowser::slotAt(int index) const
+{
+    auto it = slots_.find(index);
+    return it == slots_.end() ? nullptr : &it.value();
 }
 
 void PhotoBrowser::load(int index)
 {
-    Slot &slot = photos_[index];
-    if (pages_[index]->hasImage() || slot.download || slot.decode || slot.failed)
+    Slot &slot = slots_[index];
+    if (slot.page->hasImage() || slot.download || slot.decode || slot.failed)
         return;
     if (!AsyncImageView::isLoadable(slot.url)) {
         log(QStringLiteral("PhotoBrowser: %1 refused: not an http or https URL").arg(slot.url.toString()));
@@ -330,7 +375,7 @@ void PhotoBrowser::load(int index)
 
 void PhotoBrowser::unload(int index)
 {
-    Slot &slot = photos_[index];
+    Slot &slot = slots_[index];
     if (QNetworkReply *reply = slot.download) {
         slot.download = nullptr;
         reply->disconnect(this);
@@ -340,17 +385,27 @@ void PhotoBrowser::unload(int index)
     // A running decode finishes on its thread; its result is dropped.
     delete slot.decode.data();
     slot.decode = nullptr;
-    slot.failed = false; // tried again when the page comes back
-    if (index < pages_.size())
-        pages_[index]->clear();
+    slot.failed = false;
+    slot.page->clear();
+}
+
+// A page that leaves the window goes with its download and decode; it is
+// tried again when it comes back.
+void PhotoBrowser::drop(int index)
+{
+    if (!slots_.contains(index))
+        return;
+    unload(index);
+    delete slots_.take(index).page;
 }
 
 void PhotoBrowser::downloaded(int index, QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (index >= photos_.size() || photos_[index].download != reply)
+    Slot *found = slotAt(index);
+    if (!found || found->download != reply)
         return;
-    Slot &slot = photos_[index];
+    Slot &slot = *found;
     slot.download = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
@@ -375,12 +430,13 @@ void PhotoBrowser::decode(int index, const QByteArray &bytes)
     QFuture<QImage> future = promise->future();
     promise->start();
     auto *watcher = new QFutureWatcher<QImage>(this);
-    photos_[index].decode = watcher;
+    slots_[index].decode = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, index, watcher] {
         watcher->deleteLater();
-        if (index >= photos_.size() || photos_[index].decode != watcher)
+        Slot *slot = slotAt(index);
+        if (!slot || slot->decode != watcher)
             return;
-        photos_[index].decode = nullptr;
+        slot->decode = nullptr;
         decoded(index, watcher->future().resultCount() > 0 ? watcher->result() : QImage());
     });
     watcher->setFuture(future);
@@ -394,45 +450,47 @@ void PhotoBrowser::decode(int index, const QByteArray &bytes)
 void PhotoBrowser::decoded(int index, const QImage &image)
 {
     if (image.isNull()) {
-        log(QStringLiteral("PhotoBrowser: %1 is no image").arg(photos_[index].url.toString()));
+        log(QStringLiteral("PhotoBrowser: %1 is no image").arg(slots_[index].url.toString()));
         fail(index);
         return;
     }
-    pages_[index]->setImage(image);
+    slots_[index].page->setImage(image);
     emit pictureShown(index);
 }
 
 void PhotoBrowser::fail(int index)
 {
-    photos_[index].failed = true;
-    pages_[index]->setFailed();
+    slots_[index].failed = true;
+    slots_[index].page->setFailed();
     emit pictureFailed(index);
 }
 
 int PhotoBrowser::decodedCount() const
 {
     int n = 0;
-    for (const PhotoPage *page : pages_)
-        n += page->hasImage() ? 1 : 0;
+    for (const Slot &slot : slots_)
+        n += slot.page->hasImage() ? 1 : 0;
     return n;
 }
 
 bool PhotoBrowser::isShowingPicture(int index) const
 {
-    return index >= 0 && index < pages_.size() && pages_[index]->hasImage();
+    const Slot *slot = slotAt(index);
+    return slot && slot->page->hasImage();
 }
 
 QImage PhotoBrowser::pictureAt(int index) const
 {
-    return isShowingPicture(index) ? pages_[index]->image() : QImage();
+    return isShowingPicture(index) ? slotAt(index)->page->image() : QImage();
 }
 
 // Saves the current photo's downloaded file among the user's pictures.
 void PhotoBrowser::saveCurrent()
 {
-    if (photos_.isEmpty())
+    const Slot *current = slotAt(current_);
+    if (!current)
         return;
-    const Slot &slot = photos_[current_];
+    const Slot &slot = *current;
     const std::optional<QByteArray> bytes = PhotoDownloadCache::shared().bytes(slot.url);
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     bool saved = false;
@@ -448,7 +506,7 @@ void PhotoBrowser::saveCurrent()
             QFile file(path);
             saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(*bytes) == bytes->size();
         } else if (isShowingPicture(current_)) {
-            saved = pages_[current_]->image().save(path, "JPEG");
+            saved = slot.page->image().save(path, "JPEG");
         }
     }
     Toast::show(view(), saved ? QStringLiteral("已保存到相册") : QStringLiteral("保存失败"));

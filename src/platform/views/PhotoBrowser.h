@@ -52,15 +52,16 @@ private:
 };
 
 // A full-screen browser of photos given by URL, one page each, paged
-// sideways, opening at a chosen index. It holds decoded pictures only for
-// the current page and its two neighbours (at most three at any time) and
-// decodes them on a worker thread, scaled to the screen, so paging never
-// waits for a decode. The action button offers to save the current photo.
+// sideways, opening at a chosen index. Only the current page and its two
+// neighbours exist (their addresses asked of the data source when they
+// come), so any number of photos opens at once; their pictures are decoded
+// on a worker thread, scaled to the screen, so paging never waits for a
+// decode. The action button offers to save the current photo.
 class PhotoBrowser : public ViewController, public ScrollViewDelegate {
     Q_OBJECT
 public:
-    // The data source is asked again at each reload; the browser does not
-    // keep it alive.
+    // The data source is asked for the count at each reload and for a
+    // photo when its page comes; the browser does not keep it alive.
     explicit PhotoBrowser(std::weak_ptr<PhotoBrowserDataSource> dataSource);
     ~PhotoBrowser() override;
 
@@ -69,13 +70,14 @@ public:
     // The page shown first; an index outside the photos opens at the nearest.
     void setInitialPageIndex(int index) { initialIndex_ = index; }
 
-    int numberOfPhotos() const { return int(photos_.size()); }
+    int numberOfPhotos() const { return count_; }
     int currentIndex() const { return current_; }
     void setCurrentPhotoIndex(int index, bool animated = false);
     void reloadData();
 
     // What is held and shown, for the screens' tests and the benchmarks.
     int decodedCount() const;
+    int pageCount() const { return int(slots_.size()); }
     bool isShowingPicture(int index) const;
     QImage pictureAt(int index) const;
     QAbstractButton *actionButton() const { return actionButton_; }
@@ -86,7 +88,9 @@ public:
     static qint64 maxPhotoBytes; // larger downloads are dropped
 
     void scrollViewDidScroll(ScrollView *view) override;
+    void scrollViewDidEndDragging(ScrollView *view, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ScrollView *view) override;
+    void scrollViewDidEndScrollingAnimation(ScrollView *view) override;
 
 signals:
     void currentIndexChanged(int index);
@@ -100,18 +104,28 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A page that exists: the current one or a neighbour.
     struct Slot {
         QUrl url;
+        PhotoPage *page = nullptr;
         QPointer<QNetworkReply> download;
         QPointer<QObject> decode; // the watcher of a running decode
         bool failed = false;
     };
 
     void layoutPages();
+    // The pager's content holds at most three pages, from `base_`; at rest
+    // it moves along so the current page has its neighbours on both sides.
+    int baseFor(int index) const;
+    void recentre();
+    void setCurrent(int index);
     void updateTitle();
     void updateWindow();
     void load(int index);
     void unload(int index);
+    void drop(int index);
+    Slot *slotAt(int index);
+    const Slot *slotAt(int index) const;
     void downloaded(int index, QNetworkReply *reply);
     void decode(int index, const QByteArray &bytes);
     void decoded(int index, const QImage &image);
@@ -120,8 +134,9 @@ private:
     QSize decodeBox() const;
 
     std::weak_ptr<PhotoBrowserDataSource> dataSource_;
-    QList<Slot> photos_;
-    QList<PhotoPage *> pages_;
+    QHash<int, Slot> slots_;
+    int count_ = 0;
+    int base_ = 0;
     ScrollView *pager_ = nullptr;
     QAbstractButton *actionButton_ = nullptr;
     int initialIndex_ = 0;

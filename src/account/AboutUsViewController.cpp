@@ -19,9 +19,9 @@ using net::Edition;
 namespace {
 const QString kSeparatorColour = QStringLiteral("AboutUsViewControllerSub");
 
-QLabel *centredLine(QWidget *parent, const QRect &frame, int fontSize, const QString &colourName, const QString &text)
+looks::TextStyle centred(int size)
 {
-    return looks::skinLabel(parent, frame, text, looks::TextStyle{fontSize}.aligned(Qt::AlignCenter), colourName);
+    return looks::TextStyle{size}.aligned(Qt::AlignCenter);
 }
 } // namespace
 
@@ -42,17 +42,14 @@ void AboutUsViewController::viewDidLoad()
 
     const Edition &edition = Edition::current();
     looks::imageLabel(v, looks::frame(126.5, 58, 67, 67), QStringLiteral("aboutUsLogo"));
-    centredLine(v, QRect(10, 142, 300, 15), 13, QStringLiteral("AboutUsViewControllerTitle"),
-                QStringLiteral("Tarvex iPhone版"));
-    centredLine(v, QRect(10, 168, 300, 15), 12, QStringLiteral("AboutUsViewControllerVersion"),
-                QStringLiteral("v%1").arg(edition.displayVersion));
+    looks::skinLabel(v, QRect(10, 142, 300, 15), QStringLiteral("Tarvex iPhone版"), centred(13),
+                     QStringLiteral("AboutUsViewControllerTitle"));
+    looks::skinLabel(v, QRect(10, 168, 300, 15), QStringLiteral("v%1").arg(edition.displayVersion), centred(12),
+                     QStringLiteral("AboutUsViewControllerVersion"));
     looks::separatorLine(v, QRect(11, 245, 298, 1), kSeparatorColour);
 
-    auto *strip = new QPushButton(v);
+    QPushButton *strip = looks::flatButton(v, QRect(18, 246, 284, 46));
     strip->setObjectName(QStringLiteral("phoneStrip"));
-    strip->setFlat(true);
-    strip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-    strip->setGeometry(18, 246, 284, 46);
     connect(strip, &QPushButton::clicked, this, &AboutUsViewController::callPhone);
     phoneStrip_ = strip;
     QLabel *phone = looks::skinLabel(strip, looks::frame(0, 15.5, 180, 15),
@@ -65,11 +62,12 @@ void AboutUsViewController::viewDidLoad()
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     looks::separatorLine(v, QRect(11, 292, 298, 1), kSeparatorColour);
 
-    centredLine(v, QRect(10, 355, 300, 13), 12, QStringLiteral("AboutUsViewControllerZName"),
-                edition.rightsChineseName);
-    centredLine(v, QRect(10, 380, 300, 11), 10, QStringLiteral("AboutUsViewControllerCopy"), edition.rightsCopyright);
-    centredLine(v, QRect(10, 401, 300, 11), 10, QStringLiteral("AboutUsViewControllerEName"),
-                edition.rightsEnglishName);
+    looks::skinLabel(v, QRect(10, 355, 300, 13), edition.rightsChineseName, centred(12),
+                     QStringLiteral("AboutUsViewControllerZName"));
+    looks::skinLabel(v, QRect(10, 380, 300, 11), edition.rightsCopyright, centred(10),
+                     QStringLiteral("AboutUsViewControllerCopy"));
+    looks::skinLabel(v, QRect(10, 401, 300, 11), edition.rightsEnglishName, centred(10),
+                     QStringLiteral("AboutUsViewControllerEName"));
 }
 
 void AboutUsViewController::cancel()

@@ -6,10 +6,12 @@
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
+#include "platform/views/TextView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/TextViewPlaceholder.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +20,6 @@ using namespace platform;
 
 namespace {
 const QString kTip = QStringLiteral("欢迎您反馈意见和问题，这将会是Tavi进步的动力~");
-const QColor kTipColour = platform::rgb(180, 180, 180);
 } // namespace
 
 IdeaViewController::IdeaViewController() = default;
@@ -46,23 +47,17 @@ void IdeaViewController::viewDidLoad()
     box->setGeometry(20, 65, 280, 100);
     box->setPixmap(looks::inputBackground(box->size()));
 
-    contentView_ = new QPlainTextEdit(box);
+    contentView_ = new TextView(box);
     setViewTag(contentView_, 12002);
     contentView_->setGeometry(5, 5, 270, 90);
-    contentView_->setFrameShape(QFrame::NoFrame);
-    contentView_->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }").arg(looks::kFieldText.colour.name()));
     contentView_->setFont(looks::kFieldText.font());
+    looks::setTextColour(contentView_, looks::kFieldText.colour);
     contentView_->installEventFilter(this);
-    connect(contentView_, &QPlainTextEdit::textChanged, this, &IdeaViewController::textViewDidChange);
 
-    contentTipLabel_ =
-        looks::plainLabel(box, QRect(12, 15, 250, 32), QString(), looks::TextStyle{13}.coloured(kTipColour));
+    contentTipLabel_ = ui::addPlaceholder(contentView_, box, {QRect(12, 15, 250, 32), kTip}, looks::kHintText,
+                                          {QRect(12, 15, 250, 30), kTip});
     setViewTag(contentTipLabel_, 12004);
     contentTipLabel_->setWordWrap(true);
-    // The hint lies over the text view; taps go through to it.
-    contentTipLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    contentTipLabel_->setText(kTip);
 }
 
 bool IdeaViewController::eventFilter(QObject *watched, QEvent *event)
@@ -76,19 +71,6 @@ bool IdeaViewController::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return ViewController::eventFilter(watched, event);
-}
-
-void IdeaViewController::textViewDidChange()
-{
-    if (!contentTipLabel_)
-        return;
-    if (contentView_->toPlainText().isEmpty()) {
-        contentTipLabel_->setGeometry(12, 15, 250, 30);
-        contentTipLabel_->setText(kTip);
-    } else {
-        contentTipLabel_->setText(QString());
-        contentTipLabel_->setGeometry(0, 0, 0, 0);
-    }
 }
 
 void IdeaViewController::resignKeyboard()

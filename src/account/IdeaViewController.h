@@ -39,8 +39,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void textViewDidChange();
-
     QPointer<TextField> contactField_;
     QPointer<QPlainTextEdit> contentView_;
     QPointer<QLabel> contentTipLabel_;

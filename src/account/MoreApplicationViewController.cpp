@@ -59,9 +59,7 @@ void MoreApplicationViewController::viewDidLoad()
     looks::showSkinNavigationBar(navigationController());
 
     tableView_ = new TableView(v);
-    tableView_->setGeometry(0, kListTop, looks::kScreenWidth,
-                            Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight -
-                                kListInset);
+    tableView_->setGeometry(0, kListTop, looks::kScreenWidth, looks::heightBelowBar() - kListInset);
     setBackgroundColor(tableView_, Qt::transparent);
     tableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
     tableView_->setDataSource(this);
@@ -100,15 +98,9 @@ TableViewCell *MoreApplicationViewController::cellForRow(TableView *, int row)
 
     if (row == n + 3) {
         const int free = freeHeight(n, Device::current().screenHeight);
-        auto *button = new QPushButton(content);
+        QPushButton *button = looks::flatButton(content, QRect(30, free > kMinLastRow ? free - 60 : 67, 260, 34),
+                                                Images::skinned(QStringLiteral("%@_btn_zx")));
         button->setObjectName(QStringLiteral("signOutButton"));
-        button->setFlat(true);
-        button->setGeometry(30, free > kMinLastRow ? free - 60 : 67, 260, 34);
-        const QString image = Images::skinned(QStringLiteral("%@_btn_zx"));
-        button->setIcon(Images::named(image));
-        button->setIconSize(button->size());
-        button->setProperty("imageName", image);
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         connect(button, &QPushButton::clicked, this, &MoreApplicationViewController::outButtonClick);
         return cell;
     }

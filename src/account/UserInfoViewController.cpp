@@ -45,8 +45,7 @@ void UserInfoViewController::viewDidLoad()
     updateNavigationItem();
 
     tableView_ = new TableView(v);
-    tableView_->setGeometry(0, 0, looks::kScreenWidth,
-                            Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight);
+    tableView_->setGeometry(0, 0, looks::kScreenWidth, looks::heightBelowBar());
     setBackgroundColor(tableView_, Qt::transparent);
     tableView_->setSeparatorStyle(TableView::SeparatorStyle::None);
     tableView_->setBounces(false);

@@ -81,13 +81,9 @@ void UserLoginViewController::viewDidLoad()
     autoLoginCbv = makeBox(tall ? 351.5 : 310.5, QStringLiteral("自动登录"));
     autoLoginCbv->setStateChangedTarget([this](CheckBoxView *box) { autoLoginCheckBoxViewChangedState(box); });
 
-    loginButton = new QPushButton(v);
+    loginButton =
+        looks::flatButton(v, looks::frame(179, tall ? 315.5 : 274.5, 107.5, 64), QStringLiteral("login_btn_login"));
     loginButton->setObjectName(QStringLiteral("loginButton"));
-    loginButton->setGeometry(looks::frame(179, tall ? 315.5 : 274.5, 107.5, 64));
-    loginButton->setFlat(true);
-    loginButton->setIcon(QIcon(Images::named(QStringLiteral("login_btn_login"))));
-    loginButton->setIconSize(loginButton->size());
-    loginButton->setStyleSheet(QStringLiteral("border: none;"));
     connect(loginButton, &QPushButton::clicked, this, [this] { loginButtonClick(loginButton); });
 
     setTitle(QStringLiteral("登陆"));

@@ -52,11 +52,8 @@ void WelcomeViewController::viewDidLoad()
         page->setPixmap(Images::named(page->objectName()));
         page->setScaledContents(true);
         if (n == 5) {
-            goButton_ = new QPushButton(page);
+            goButton_ = looks::flatButton(page, QRect(158, tall ? 215 : 135, 148, 44));
             goButton_->setObjectName(QStringLiteral("goButton"));
-            goButton_->setGeometry(158, tall ? 215 : 135, 148, 44);
-            goButton_->setFlat(true);
-            goButton_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
             connect(goButton_, &QPushButton::clicked, this, &WelcomeViewController::goButtonClick);
         }
     }

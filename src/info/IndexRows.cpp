@@ -16,15 +16,12 @@ namespace {
 const looks::TextStyle kOrderTitle{14, false, looks::orangeText()};
 const looks::TextStyle kEntryTitle{14, false, rgb(33, 33, 33)};
 const looks::TextStyle kEntryContent{14, false, looks::greyText()};
-const QColor kLine = rgb(216, 216, 216);
 constexpr int kTextLeft = 37;
 constexpr int kTextRight = 283; // the arrow begins beyond
 
 void addLine(QWidget *content, int y)
 {
-    auto *line = new QWidget(content);
-    line->setGeometry(0, y, looks::kScreenWidth, 1);
-    setBackgroundColor(line, kLine);
+    looks::filledRect(content, QRect(0, y, looks::kScreenWidth, 1), looks::lineGrey());
 }
 
 void fillOrder(QWidget *content, const IndexFeed::Entry &e)

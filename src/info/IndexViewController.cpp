@@ -49,13 +49,9 @@ void IndexViewController::viewDidLoad()
     tableView->setDelegate(this);
     tableView->reloadData();
 
-    repairButton = new QPushButton(v);
+    repairButton =
+        looks::flatButton(v, QRect(11, Device::current().screenHeight - 184, 47, 47), QStringLiteral("btn_txbx"));
     repairButton->setObjectName(QStringLiteral("repairButton"));
-    repairButton->setGeometry(11, Device::current().screenHeight - 184, 47, 47);
-    repairButton->setFlat(true);
-    repairButton->setIcon(QIcon(Images::named(QStringLiteral("btn_txbx"))));
-    repairButton->setIconSize(QSize(47, 47));
-    repairButton->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     connect(repairButton, &QPushButton::clicked, this, &IndexViewController::repairButtonClick);
 
     requestIndexList(true);

@@ -34,8 +34,7 @@ bool isPushedFromMoreMenu(const ViewController *screen)
 
 int listHeight(bool leaveTabBar)
 {
-    return Device::current().screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight -
-        (leaveTabBar ? looks::kTabBarHeight : 0);
+    return looks::heightBelowBar() - (leaveTabBar ? looks::kTabBarHeight : 0);
 }
 
 } // namespace InfoChrome

@@ -29,14 +29,6 @@ looks::TextStyle skinText(int size, const QString &colourName, bool bold)
     return looks::TextStyle{size, bold, skinColour(colourName)};
 }
 
-QWidget *line(QWidget *parent, const QRect &frame, const QColor &colour)
-{
-    auto *w = new QWidget(parent);
-    w->setGeometry(frame);
-    setBackgroundColor(w, colour);
-    return w;
-}
-
 int textHeight(const QString &text, const QFont &font, int width)
 {
     if (text.isEmpty())

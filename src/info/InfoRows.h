@@ -26,9 +26,6 @@ QColor skinColour(const QString &name);
 // A text style in a colour of the skin colour table.
 looks::TextStyle skinText(int size, const QString &colourName, bool bold = false);
 
-// A view filled with a colour (divider lines).
-QWidget *line(QWidget *parent, const QRect &frame, const QColor &colour);
-
 // The height of a text wrapped at word boundaries within `width`, as a
 // word-wrapping label draws it.
 int textHeight(const QString &text, const QFont &font, int width);

@@ -10,6 +10,7 @@
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/TextViewPlaceholder.h"
 
 #include <QPainter>
 
@@ -48,7 +49,11 @@ const QString kTipText = QStringLiteral("留下您的建议Tavi会尽快回复�
 
 } // namespace
 
-MessageBoardFormViewController::MessageBoardFormViewController() = default;
+MessageBoardFormViewController::MessageBoardFormViewController()
+{
+    // A save while the types still load shows its overlay alone.
+    requests_.setOverlays(ui::Requests::Overlays::OneAtATime);
+}
 
 void MessageBoardFormViewController::viewDidLoad()
 {
@@ -81,55 +86,35 @@ void MessageBoardFormViewController::viewDidLoad()
         ->setObjectName(QStringLiteral("authorName"));
 
     const QColor input = InfoRows::skinColour(QStringLiteral("MessageBoardFormViewControllerInput"));
-    const QPixmap box = Images::skin(QStringLiteral("%@_input_txt"));
     titleTextField_ = new TextField(QRect(20, 27, 280, 33), contentBigView_);
     titleTextField_->setPlaceholderText(QStringLiteral("请填写标题"));
     titleTextField_->setFont(looks::systemFont(13));
     looks::setTextColour(titleTextField_, input);
     titleTextField_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    titleTextField_->setBackgroundImage(Images::stretched(box, titleTextField_->size(), QMargins(10, 10, 10, 10)));
+    titleTextField_->setBackgroundImage(looks::inputBackground(titleTextField_->size()));
 
     QLabel *contentBox = looks::imageLabel(contentBigView_, QRect(20, 72, 280, 100), QString());
-    contentBox->setPixmap(Images::stretched(box, contentBox->size(), QMargins(10, 10, 10, 10)));
+    contentBox->setPixmap(looks::inputBackground(contentBox->size()));
     contentTextView_ = new TextView(contentBox);
     contentTextView_->setGeometry(5, 5, 270, 90);
     contentTextView_->setFont(looks::systemFont(13));
     looks::setTextColour(contentTextView_, input);
     contentTextView_->setDelegate(this);
-    contentTipLabel_ =
-        looks::plainLabel(contentBox, kTipFrame, kTipText, looks::TextStyle{13, false, rgb(180, 180, 180)});
-    contentTipLabel_->setAttribute(Qt::WA_TransparentForMouseEvents); // taps reach the text view
+    contentTipLabel_ = ui::addPlaceholder(contentTextView_, contentBox, {kTipFrame, kTipText}, looks::kHintText);
 
     requestMsgBoardType();
 }
 
 // ---- requests
 
-QPointer<ProgressOverlay> MessageBoardFormViewController::showOverlay(const QString &text)
-{
-    if (HUD)
-        HUD->hide(false);
-    HUD = ProgressOverlay::showOver(view(), text);
-    return HUD;
-}
-
 void MessageBoardFormViewController::requestMsgBoardType()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求投诉类型"));
-    const QPointer<ProgressOverlay> overlay = showOverlay(QStringLiteral("载入中"));
     ui::RequestOptions options;
-    options.onFailure = [overlay] {
-        if (overlay)
-            overlay->hide(true);
-    };
+    options.overlayOver = view();
+    options.overlayText = looks::kFetchingText;
     requests_.post(
-        net::Tag::MessageTypes, {},
-        [this, overlay](const net::Reply &reply) {
-            if (overlay)
-                overlay->hide(true);
-            recivedMsgBoardType(reply);
-        },
-        options);
+        net::Tag::MessageTypes, {}, [this](const net::Reply &reply) { recivedMsgBoardType(reply); }, options);
 }
 
 void MessageBoardFormViewController::recivedMsgBoardType(const net::Reply &reply)
@@ -185,13 +170,10 @@ void MessageBoardFormViewController::requestSaveMessage()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求添加投诉"));
     const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
-    const QPointer<ProgressOverlay> overlay = showOverlay(looks::kSubmittingText);
     ui::RequestOptions options;
-    options.onFailure = [this, overlay] {
-        if (overlay)
-            overlay->hide(true);
-        subing_ = false;
-    };
+    options.overlayOver = view();
+    options.overlayText = looks::kSubmittingText;
+    options.onFailure = [this] { subing_ = false; }; // the typed texts stay
     requests_.post(
         net::Tag::SaveMessage,
         {{QStringLiteral("pid"), QStringLiteral("0")},
@@ -199,12 +181,7 @@ void MessageBoardFormViewController::requestSaveMessage()
          {QStringLiteral("title"), titleTextField_->text()},
          {QStringLiteral("type"), choice_.selectType()},
          {QStringLiteral("userId"), user ? user->userId : QString()}},
-        [this, overlay](const net::Reply &reply) {
-            if (overlay)
-                overlay->hide(true);
-            recivedSaveMessage(reply);
-        },
-        options);
+        [this](const net::Reply &reply) { recivedSaveMessage(reply); }, options);
 }
 
 void MessageBoardFormViewController::recivedSaveMessage(const net::Reply &reply)
@@ -234,17 +211,6 @@ bool MessageBoardFormViewController::textViewShouldChangeText(TextView *view, co
         return false;
     }
     return true;
-}
-
-void MessageBoardFormViewController::textViewDidChange(TextView *view)
-{
-    if (view->toPlainText().isEmpty()) {
-        contentTipLabel_->setGeometry(kTipFrame);
-        contentTipLabel_->setText(kTipText);
-    } else {
-        contentTipLabel_->setText(QString());
-        contentTipLabel_->setGeometry(QRect());
-    }
 }
 
 void MessageBoardFormViewController::cancel()

@@ -2,7 +2,6 @@
 
 #include "info/MsgBoardTypeGrid.h"
 #include "platform/screens/ViewController.h"
-#include "platform/views/ProgressOverlay.h"
 #include "platform/views/TextView.h"
 #include "ui/Opener.h"
 #include "ui/Requests.h"
@@ -37,7 +36,6 @@ public:
     QList<QAbstractButton *> typeButtons() const { return typeButtons_; }
 
     bool textViewShouldChangeText(platform::TextView *view, const QString &replacement) override;
-    void textViewDidChange(platform::TextView *view) override;
 
 public slots:
     void actionButtonClick();
@@ -53,10 +51,6 @@ private:
     void requestSaveMessage();
     void recivedSaveMessage(const net::Reply &reply);
     void typeButtonClick(int index);
-    // One overlay at a time: an earlier one goes before the next shows, so
-    // none is left over the form after a failure.
-    QPointer<platform::ProgressOverlay> showOverlay(const QString &text);
-
     ui::Requests requests_{this};
     MsgBoardTypeGrid::Choice choice_;
     bool subing_ = false;
@@ -65,6 +59,5 @@ private:
     QPointer<TextField> titleTextField_;
     QPointer<platform::TextView> contentTextView_;
     QPointer<QLabel> contentTipLabel_;
-    QPointer<platform::ProgressOverlay> HUD;
     QList<QAbstractButton *> typeButtons_;
 };

@@ -10,7 +10,6 @@
 #include <QLabel>
 
 using namespace platform;
-using InfoRows::line;
 using InfoRows::skinColour;
 using InfoRows::skinText;
 using InfoRows::text;
@@ -42,7 +41,7 @@ TableViewCell *messageRow(const QJsonObject &record)
     plainLabel(card, QRect(31, 43, 50, 15), text(record, QStringLiteral("createName")),
                skinText(12, QStringLiteral("MessageBoardViewControllerAuthor")))
         ->setObjectName(QStringLiteral("author"));
-    line(card, QRect(81, 42, 1, 15), skinColour(QStringLiteral("MessageBoardViewControllerSub")));
+    looks::filledRect(card, QRect(81, 42, 1, 15), skinColour(QStringLiteral("MessageBoardViewControllerSub")));
     plainLabel(card, QRect(92, 43, 25, 15), QStringLiteral("回复"),
                skinText(12, QStringLiteral("MessageBoardViewControllerFeedBackTitle")));
     QLabel *count = plainLabel(card, QRect(125, 43, 15, 15),

@@ -49,8 +49,7 @@ void MessageBoardSonViewController::viewDidLoad()
     inputView_->setObjectName(QStringLiteral("inputView"));
     setPatternBackground(inputView_, Images::skin(QStringLiteral("%@_hf_bg")));
     inputTextField_ = new TextField(looks::frame(10, 8.5, 243, 33), inputView_);
-    inputTextField_->setBackgroundImage(Images::stretched(Images::skin(QStringLiteral("%@_input_txt")),
-                                                          inputTextField_->size(), QMargins(10, 10, 10, 10)));
+    inputTextField_->setBackgroundImage(looks::inputBackground(inputTextField_->size()));
     inputTextField_->setPlaceholderText(QStringLiteral("请填写回复内容～"));
     inputTextField_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     inputTextField_->setFont(looks::systemFont(12));

@@ -103,8 +103,8 @@ TableViewCell *replyRow(const QJsonObject &reply, const QString &userId)
     const int bodyHeight = textHeight(body, bodyText.font(), 290);
     wrapped(plainLabel(content, QRect(15, 36, 290, bodyHeight), body, bodyText))
         ->setObjectName(QStringLiteral("content"));
-    InfoRows::line(content, QRect(10, 36 + bodyHeight + 12, 300, 1),
-                   skinColour(QStringLiteral("MessageBoardSonViewControllerSub")));
+    looks::filledRect(content, QRect(10, 36 + bodyHeight + 12, 300, 1),
+                      skinColour(QStringLiteral("MessageBoardSonViewControllerSub")));
     return cell;
 }
 

@@ -10,7 +10,6 @@
 #include <QLabel>
 
 using namespace platform;
-using InfoRows::line;
 using InfoRows::skinColour;
 using InfoRows::skinText;
 using looks::imageLabel;
@@ -45,7 +44,7 @@ TableViewCell *noticeRow(const QJsonObject &notice)
     plainLabel(card, QRect(233, 11, 80, 15), field(notice, "date"),
                skinText(11, QStringLiteral("NoticeViewControllerDate")))
         ->setObjectName(QStringLiteral("date"));
-    line(card, QRect(8, 34, 284, 1), rgb(216, 216, 216));
+    looks::filledRect(card, QRect(8, 34, 284, 1), looks::lineGrey());
     QLabel *content =
         plainLabel(card, QRect(8, 44, 284, 30), field(notice, "noticeContent"),
                    skinText(12, QStringLiteral("NoticeViewControllerContent")).aligned(Qt::AlignLeft | Qt::AlignTop));
@@ -101,8 +100,8 @@ TableViewCell *titleRow(const QJsonObject &notice)
     plainLabel(badge, QRect(0, 0, badgeRect.width(), 23), typeName,
                looks::TextStyle{12, false, Qt::white, Qt::AlignCenter})
         ->setObjectName(QStringLiteral("typeName"));
-    line(content, QRect(10, badgeRect.y() + badgeRect.height() + 5, 300, 1),
-         skinColour(QStringLiteral("NoticeDetailViewControllerSub")));
+    looks::filledRect(content, QRect(10, badgeRect.y() + badgeRect.height() + 5, 300, 1),
+                      skinColour(QStringLiteral("NoticeDetailViewControllerSub")));
     return cell;
 }
 
@@ -118,7 +117,7 @@ TableViewCell *authorRow(const QJsonObject &notice)
     plainLabel(content, looks::frame(235, 10.5, 80, 15), field(notice, "date"),
                skinText(12, QStringLiteral("NoticeDetailViewControllerDate")))
         ->setObjectName(QStringLiteral("date"));
-    line(content, QRect(10, 35, 300, 1), skinColour(QStringLiteral("NoticeDetailViewControllerSub")));
+    looks::filledRect(content, QRect(10, 35, 300, 1), skinColour(QStringLiteral("NoticeDetailViewControllerSub")));
     return cell;
 }
 

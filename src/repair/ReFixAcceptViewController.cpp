@@ -10,6 +10,7 @@
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 #include "ui/SkinUtil.h"
+#include "ui/TextViewPlaceholder.h"
 #include "ui/UserModel.h"
 
 #include <QLabel>
@@ -42,12 +43,10 @@ void ReFixAcceptViewController::viewDidLoad()
     reFixTextView->setFrameShape(QFrame::NoFrame);
     reFixTextView->setFont(kReasonStyle.font());
     SkinUtil::applyTextColor(reFixTextView, QStringLiteral("ReFixAcceptViewControllerInput"));
-    connect(reFixTextView, &QPlainTextEdit::textChanged, this, &ReFixAcceptViewController::textViewDidChange);
 
-    plaLabel = looks::plainLabel(v, kPlaceholderFrame, kPlaceholder, kReasonStyle.coloured(looks::greyText()));
+    plaLabel = ui::addPlaceholder(reFixTextView, v, {kPlaceholderFrame, kPlaceholder},
+                                  kReasonStyle.coloured(looks::greyText()));
     plaLabel->setEnabled(false);
-    // Over the text view, but taps go through to it.
-    plaLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void ReFixAcceptViewController::viewDidAppear(bool)
@@ -57,17 +56,6 @@ void ReFixAcceptViewController::viewDidAppear(bool)
     if (reFixTextView) {
         reFixTextView->activateWindow();
         reFixTextView->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void ReFixAcceptViewController::textViewDidChange()
-{
-    if (reFixTextView->toPlainText().isEmpty()) {
-        plaLabel->setGeometry(kPlaceholderFrame);
-        plaLabel->setText(kPlaceholder);
-    } else {
-        plaLabel->setText(QString());
-        plaLabel->setGeometry(0, 0, 0, 0);
     }
 }
 

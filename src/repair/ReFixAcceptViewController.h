@@ -43,7 +43,6 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    void textViewDidChange();
     void requestRefix();
     void requestSaveFeedBack();
     void recivedRefix(const net::Reply &reply);

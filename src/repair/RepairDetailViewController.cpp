@@ -12,6 +12,7 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/ImageStripView.h"
 #include "platform/views/StretchableImageView.h"
+#include "platform/views/TextView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "repair/ReFixAcceptViewController.h"
@@ -27,17 +28,14 @@
 using namespace platform;
 
 namespace {
-const QColor kCardText = rgb(66, 66, 66);
-const QColor kTimeText = rgb(99, 99, 99);
 const QColor kDescriptionText = rgb(69, 69, 69);
 const QColor kAccentLine = rgb(32, 184, 173);
-const QColor kLine = rgb(216, 216, 216);
 const QColor kDescriptionBox = rgb(243, 243, 243);
 const QColor kSheetButton = rgb(166, 166, 166);
 
 const looks::TextStyle kItemStyle{16, true, looks::orangeText()};
-const looks::TextStyle kCardStyle{13, false, kCardText};
-const looks::TextStyle kTimeStyle{12, false, kTimeText};
+const looks::TextStyle kCardStyle{13, false, looks::deepGreyText()};
+const looks::TextStyle kTimeStyle{12, false, looks::greyText()};
 const looks::TextStyle kBadgeStyle{9, false, Qt::white, Qt::AlignCenter};
 const looks::TextStyle kNoPictureStyle{12, false, kDescriptionText, Qt::AlignCenter};
 
@@ -66,14 +64,6 @@ private:
     std::function<void()> tapped_;
     bool pressed_ = false;
 };
-
-QWidget *filledBox(QWidget *parent, const QRect &frame, const QColor &colour)
-{
-    auto *box = new QWidget(parent);
-    box->setGeometry(frame);
-    setBackgroundColor(box, colour);
-    return box;
-}
 
 ActionSheetStyle sheetStyle()
 {
@@ -163,11 +153,11 @@ void RepairDetailViewController::buildCard()
     roomNameLabel = looks::plainLabel(c, QRect(40, 43, 232, 15), QString(), kCardStyle);
     looks::imageLabel(c, QRect(15, 70, 15, 15), QStringLiteral("icon_5"));
     noLabel = looks::plainLabel(c, QRect(40, 70, 232, 15), QString(), kCardStyle);
-    filledBox(c, QRect(10, 97, 256, 1), kAccentLine);
+    looks::filledRect(c, QRect(10, 97, 256, 1), kAccentLine);
     looks::imageLabel(c, QRect(15, 109, 15, 15),
                       isRepairmanMode() ? QStringLiteral("icon_6") : QStringLiteral("icon_13"));
     manNameLabel = looks::plainLabel(c, QRect(40, 109, 70, 15), QString(), kCardStyle);
-    filledBox(c, QRect(10, 135, 256, 1), kLine);
+    looks::filledRect(c, QRect(10, 135, 256, 1), looks::lineGrey());
 
     looks::imageLabel(c, QRect(15, 147, 15, 15), QStringLiteral("icon_7"));
     const int lines = RepairDetailCard::timeLineCount(repairGroup);
@@ -184,7 +174,7 @@ void RepairDetailViewController::buildCard()
     }
 
     const int y = RepairDetailCard::feedbackTop(repairGroup);
-    filledBox(c, QRect(10, y - 12, 256, 1), kLine);
+    looks::filledRect(c, QRect(10, y - 12, 256, 1), looks::lineGrey());
     feedBackLabel = looks::plainLabel(c, QRect(15, y, 15, 15), QString(), kBadgeStyle);
     feedBackLabel->setAutoFillBackground(true);
     setPatternBackground(feedBackLabel, Images::named(QStringLiteral("icon_8")));
@@ -200,18 +190,15 @@ void RepairDetailViewController::buildCard()
     connect(arrow, &QAbstractButton::clicked, this, &RepairDetailViewController::feedBackButtonClick);
     feedBackArrow = arrow;
 
-    QWidget *box = filledBox(c, QRect(10, y + 26, 256, tall ? 164 : 114), kDescriptionBox);
+    QWidget *box = looks::filledRect(c, QRect(10, y + 26, 256, tall ? 164 : 114), kDescriptionBox);
     looks::imageLabel(box, QRect(5, 5, 15, 15), QStringLiteral("icon_9"));
-    detailTextView = new QPlainTextEdit(box);
+    detailTextView = new TextView(box);
     detailTextView->setGeometry(22, 10, 222, 30);
     detailTextView->setReadOnly(true);
-    detailTextView->setFrameShape(QFrame::NoFrame);
     detailTextView->setFont(looks::systemFont(12));
-    detailTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    looks::setTextColour(detailTextView, kDescriptionText);
     detailTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     detailTextView->document()->setDocumentMargin(0);
-    detailTextView->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: transparent; color: rgb(69, 69, 69); }"));
     picLabel = looks::plainLabel(box, tall ? QRect(22, 53, 212, 85) : QRect(22, 53, 212, 25),
                                  QStringLiteral("无照片信息"), kNoPictureStyle);
     imageScrollView = new ImageStripView(box);

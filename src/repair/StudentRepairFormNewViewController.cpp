@@ -16,9 +16,10 @@
 #include "platform/views/View.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/PickerField.h"
+#include "ui/TextViewPlaceholder.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRandomGenerator>
 
@@ -28,7 +29,6 @@ using Request = RepairFormChoices::Request;
 
 namespace {
 
-const looks::TextStyle kChoiceText{13, false, platform::rgb(33, 32, 31)};
 const QString kFieldLoading = QStringLiteral("Tavi正在努力加载中...");
 
 constexpr int kKindTag = 1001;
@@ -121,42 +121,8 @@ bool hasValue(const net::Reply &reply)
 
 namespace RepairFormViews {
 
-ChoiceField::ChoiceField(QWidget *parent, const QRect &frame, int tag)
-    : QWidget(parent),
-      label_(looks::plainLabel(this, QRect(QPoint(), frame.size()).adjusted(8, 0, -20, 0), QString(), kChoiceText))
-{
-    setGeometry(frame);
-    setViewTag(this, tag);
-    setObjectName(QStringLiteral("choiceField%1").arg(tag));
-    setPatternBackground(
-        this,
-        Images::stretched(Images::named(QStringLiteral("stand_select_txt")), frame.size(), QMargins(10, 10, 10, 10)));
-    setCursor(Qt::PointingHandCursor);
-}
-
-QString ChoiceField::text() const
-{
-    return label_->text();
-}
-
-void ChoiceField::setText(const QString &text)
-{
-    label_->setText(text);
-}
-
-void ChoiceField::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (rect().contains(event->position().toPoint()))
-        emit tapped(this);
-}
-
-DetailTextView::DetailTextView(QWidget *parent) : QPlainTextEdit(parent)
-{
-    setFrameShape(QFrame::NoFrame);
-    setBackgroundVisible(false);
-    setStyleSheet(QStringLiteral("background: transparent;"));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
+DetailTextView::DetailTextView(QWidget *parent) : TextView(parent)
+{}
 
 void DetailTextView::keyPressEvent(QKeyEvent *event)
 {
@@ -165,24 +131,37 @@ void DetailTextView::keyPressEvent(QKeyEvent *event)
         clearFocus();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    TextView::keyPressEvent(event);
 }
 
 void DetailTextView::focusInEvent(QFocusEvent *event)
 {
-    QPlainTextEdit::focusInEvent(event);
+    TextView::focusInEvent(event);
     emit beginEditing();
 }
 
 void DetailTextView::focusOutEvent(QFocusEvent *event)
 {
-    QPlainTextEdit::focusOutEvent(event);
+    TextView::focusOutEvent(event);
     emit endEditing();
 }
 
 } // namespace RepairFormViews
 
-using RepairFormViews::ChoiceField;
+using ui::PickerField;
+
+namespace {
+// The five choice fields: the chosen text on the stretched select image.
+PickerField *choiceField(QWidget *parent, const QRect &frame, int tag)
+{
+    const QPixmap background =
+        Images::stretched(Images::named(QStringLiteral("stand_select_txt")), frame.size(), QMargins(10, 10, 10, 10));
+    auto *field = new PickerField(parent, frame, background, 8, 20);
+    setViewTag(field, tag);
+    field->setObjectName(QStringLiteral("choiceField%1").arg(tag));
+    return field;
+}
+} // namespace
 
 StudentRepairFormNewViewController::StudentRepairFormNewViewController() = default;
 StudentRepairFormNewViewController::~StudentRepairFormNewViewController() = default;
@@ -195,9 +174,9 @@ QList<PickedImage> StudentRepairFormNewViewController::imageArray() const
     return picked;
 }
 
-ChoiceField *StudentRepairFormNewViewController::field(int tag) const
+PickerField *StudentRepairFormNewViewController::field(int tag) const
 {
-    return isViewLoaded() ? qobject_cast<ChoiceField *>(viewWithTag(backView, tag)) : nullptr;
+    return isViewLoaded() ? qobject_cast<PickerField *>(viewWithTag(backView, tag)) : nullptr;
 }
 
 void StudentRepairFormNewViewController::viewDidLoad()
@@ -232,13 +211,8 @@ void StudentRepairFormNewViewController::viewDidLoad()
                          Images::stretched(Images::skin(QStringLiteral("%@_list_bg%1").arg(colour)), backView->size(),
                                            QMargins(10, 10, 10, 10)));
 
-    auto *photo = new QPushButton(backView);
+    QPushButton *photo = looks::flatButton(backView, QRect(233, 13, 36, 36), QStringLiteral("btn_photo"));
     photo->setObjectName(QStringLiteral("photoButton"));
-    photo->setGeometry(233, 13, 36, 36);
-    photo->setFlat(true);
-    photo->setIcon(Images::named(QStringLiteral("btn_photo")));
-    photo->setIconSize(QSize(36, 36));
-    photo->setStyleSheet(QStringLiteral("border: none;"));
     connect(photo, &QPushButton::clicked, this, &StudentRepairFormNewViewController::photoButtonClick);
     photoButton = photo;
 
@@ -255,14 +229,14 @@ void StudentRepairFormNewViewController::viewDidLoad()
 
     repairTypeView = new QWidget(backView);
     looks::imageLabel(repairTypeView, looks::frame(0, 6.5, 15, 15), QStringLiteral("icon_15"));
-    auto *kindField = new ChoiceField(repairTypeView, QRect(20, 0, 128, 28), kKindTag);
-    connect(kindField, &ChoiceField::tapped, this, &StudentRepairFormNewViewController::openPicker);
+    auto *kindField = choiceField(repairTypeView, QRect(20, 0, 128, 28), kKindTag);
+    connect(kindField, &PickerField::tapped, this, &StudentRepairFormNewViewController::openPicker);
 
     auto block = [this](int upperTag, int lowerTag) {
         auto *w = new QWidget(backView);
         for (int tag : {upperTag, lowerTag}) {
-            auto *f = new ChoiceField(w, QRect(20, tag == upperTag ? 0 : 40, 192, 28), tag);
-            connect(f, &ChoiceField::tapped, this, &StudentRepairFormNewViewController::openPicker);
+            auto *f = choiceField(w, QRect(20, tag == upperTag ? 0 : 40, 192, 28), tag);
+            connect(f, &PickerField::tapped, this, &StudentRepairFormNewViewController::openPicker);
         }
         return w;
     };
@@ -286,10 +260,9 @@ void StudentRepairFormNewViewController::viewDidLoad()
     detailTextView->setGeometry(5, 10, 245, fourInch ? 90 : 50);
     detailTextView->setFont(looks::kFieldText.font());
     looks::setTextColour(detailTextView, looks::kFieldText.colour);
-    placeholderLabel = looks::plainLabel(detailView, QRect(17, 20, 200, 13), QStringLiteral("请尽量详细地描述问题"),
-                                         looks::kFieldText);
-    placeholderLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(detailTextView, &QPlainTextEdit::textChanged, this, &StudentRepairFormNewViewController::detailTextChanged);
+    placeholderLabel =
+        ui::addPlaceholder(detailTextView, detailView, {QRect(17, 20, 200, 13), QStringLiteral("请尽量详细地描述问题")},
+                           looks::kFieldText, {QRect(17, 20, 200, 13), QStringLiteral("请输入备注信息")});
     connect(detailTextView, &RepairFormViews::DetailTextView::beginEditing, this, [this] {
         if (backView->y() > 0)
             backView->move(backView->x(), backView->y() - kEditingLift);
@@ -345,7 +318,7 @@ void StudentRepairFormNewViewController::showChoices()
     }
 }
 
-void StudentRepairFormNewViewController::openPicker(ChoiceField *f)
+void StudentRepairFormNewViewController::openPicker(PickerField *f)
 {
     const int tag = viewTag(f);
     QString title;
@@ -648,26 +621,10 @@ void StudentRepairFormNewViewController::reloadImageScrollView()
         thumb->setScaledContents(true);
         thumb->setPixmap(photos_[i].thumbnail);
         thumbViews_ << thumb;
-        auto *remove = new QPushButton(thumb);
-        remove->setGeometry(0, 0, 25, 25);
-        remove->setFlat(true);
-        remove->setStyleSheet(QStringLiteral("border: none;"));
-        remove->setIcon(Images::named(QStringLiteral("delete_black_white")));
-        remove->setIconSize(QSize(25, 25));
+        QPushButton *remove = looks::flatButton(thumb, QRect(0, 0, 25, 25), QStringLiteral("delete_black_white"));
         setViewTag(remove, kDeleteTagBase + i);
         connect(remove, &QPushButton::clicked, this, [this, remove] { deletePhoto(viewTag(remove)); });
         thumb->show();
     }
     imageScrollView->setContentSize(QSize(int(photos_.size()) * pitch, imageScrollView->height()));
-}
-
-void StudentRepairFormNewViewController::detailTextChanged()
-{
-    if (detailTextView->toPlainText().isEmpty()) {
-        placeholderLabel->setText(QStringLiteral("请输入备注信息"));
-        placeholderLabel->setGeometry(17, 20, 200, 13);
-    } else {
-        placeholderLabel->setText(QString());
-        placeholderLabel->setGeometry(0, 0, 0, 0);
-    }
 }

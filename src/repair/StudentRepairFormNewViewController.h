@@ -4,15 +4,16 @@
 #include "platform/screens/ViewController.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/StatusBarOverlay.h"
+#include "platform/views/TextView.h"
 #include "repair/RepairFormChoices.h"
 #include "ui/Opener.h"
+#include "ui/PickerField.h"
 #include "ui/Requests.h"
 
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPointer>
 
 #include <memory>
@@ -22,28 +23,9 @@ class AppDelegate;
 
 namespace RepairFormViews {
 
-// One of the form's five choice fields: the chosen text on the select
-// image. A tap opens the field's picker; it never takes text input.
-class ChoiceField : public QWidget {
-    Q_OBJECT
-public:
-    ChoiceField(QWidget *parent, const QRect &frame, int tag);
-    QString text() const;
-    void setText(const QString &text);
-
-signals:
-    void tapped(RepairFormViews::ChoiceField *field);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QLabel *label_;
-};
-
 // The description: a done key instead of a line break, and the edges of
 // its editing told to the form.
-class DetailTextView : public QPlainTextEdit {
+class DetailTextView : public platform::TextView {
     Q_OBJECT
 public:
     explicit DetailTextView(QWidget *parent);
@@ -94,7 +76,7 @@ public:
     const RepairFormChoices &choices() const { return *choices_; }
     QList<platform::PickedImage> imageArray() const;
     int uploadCount() const { return uploadCount_; }
-    RepairFormViews::ChoiceField *field(int tag) const;
+    ui::PickerField *field(int tag) const;
 
     // Bar buttons.
     void cancel();
@@ -126,7 +108,7 @@ private:
     void refreshView(int kindIndex);
     void layoutForKind();
     void showChoices();
-    void openPicker(RepairFormViews::ChoiceField *field);
+    void openPicker(ui::PickerField *field);
     void picked(RepairFormChoices::List list, int row);
     void send(const QList<RepairFormChoices::Post> &posts);
     void requestList(const RepairFormChoices::Post &post);
@@ -141,7 +123,6 @@ private:
     void reloadImageScrollView();
     void thumbnailDecoded(quint64 serial, const QImage &thumbnail);
     void placeDetailView();
-    void detailTextChanged();
 
     ui::Requests requests_{this};
     std::optional<RepairFormChoices> choices_;

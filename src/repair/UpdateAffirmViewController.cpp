@@ -13,11 +13,10 @@
 #include "repair/RepairDetailViewController.h"
 #include "ui/AppDelegate.h"
 #include "ui/Looks.h"
-#include "ui/TextField.h"
+#include "ui/PickerField.h"
 
 #include <QJsonObject>
 #include <QLabel>
-#include <QMouseEvent>
 
 using namespace platform;
 
@@ -27,7 +26,6 @@ const QString kRefixFinished = QStringLiteral("6");
 const QString kChoose = QStringLiteral("请选择");
 const QString kAffirmFailed = QStringLiteral("确认验收失败");
 const looks::TextStyle kPromptStyle{13};
-const looks::TextStyle kFieldStyle{13, false, rgb(33, 32, 31)};
 } // namespace
 
 UpdateAffirmViewController::UpdateAffirmViewController()
@@ -46,40 +44,14 @@ void UpdateAffirmViewController::viewDidLoad()
     looks::skinLabel(v, QRect(43, 26, 200, 15), QStringLiteral("请对我们的服务做出评价吧～"), kPromptStyle,
                      QStringLiteral("UpdateAffirmViewControllerTitle"));
 
-    affirmTextField = new TextField(QRect(43, 55, 128, 28), v);
-    affirmTextField->setBackgroundImage(Images::skin(QStringLiteral("%@_select_txt")));
-    affirmTextField->setFont(kFieldStyle.font());
-    looks::setTextColour(affirmTextField, kFieldStyle.colour);
-    affirmTextField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Inset as a text field's text would be, where the phone drew it.
+    affirmTextField =
+        new ui::PickerField(v, QRect(43, 55, 128, 28), Images::skin(QStringLiteral("%@_select_txt")), 12, 12);
     affirmTextField->setText(kChoose);
-    // A picker, not an editor: no keyboard, no focus; a tap opens the list.
-    affirmTextField->setReadOnly(true);
-    affirmTextField->setFocusPolicy(Qt::NoFocus);
-    affirmTextField->setCursor(Qt::ArrowCursor);
-    affirmTextField->installEventFilter(this);
+    connect(affirmTextField, &ui::PickerField::tapped, this, [this] { textFieldShouldBeginEditing(); });
 
     loading = true;
     requestAssessType();
-}
-
-bool UpdateAffirmViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != affirmTextField)
-        return ViewController::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonRelease: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && affirmTextField->rect().contains(mouse->position().toPoint()))
-            textFieldShouldBeginEditing();
-        return true;
-    }
-    // Nothing of the field's own editing (selection, cursor) reaches it.
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: return true;
-    default: break;
-    }
-    return ViewController::eventFilter(watched, event);
 }
 
 bool UpdateAffirmViewController::textFieldShouldBeginEditing()

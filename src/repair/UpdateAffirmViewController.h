@@ -3,6 +3,7 @@
 #include "platform/screens/ViewController.h"
 #include "repair/TwoStepSubmission.h"
 #include "ui/Opener.h"
+#include "ui/PickerField.h"
 #include "ui/Requests.h"
 
 #include <QJsonArray>
@@ -14,7 +15,6 @@
 
 class AppDelegate;
 class RepairDetailViewController;
-class TextField;
 
 // The reporter accepts a finished dormitory order and may rate the work
 // with one assessment type of the server's list. On success the screen (and
@@ -37,7 +37,7 @@ public:
     ui::OpenerRef opener;
 
     AppDelegate *appDelegate = nullptr;
-    QPointer<TextField> affirmTextField;
+    QPointer<ui::PickerField> affirmTextField;
     QJsonArray assessArray;
     QStringList assessNameArray;
     int selectedIndex = 0;
@@ -55,7 +55,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void requestAssessType();

@@ -15,21 +15,13 @@ using namespace platform;
 namespace WorkBenchRows {
 namespace {
 
-const QColor kLine = rgb(216, 216, 216);
+const looks::TextStyle kSmall{12};
+const looks::TextStyle kSmallRight = kSmall.aligned(Qt::AlignRight | Qt::AlignVCenter);
 
 QString shown(const QJsonObject &record, const char *key)
 {
     const QString text = JsonReader::text(record.value(QLatin1String(key)));
     return text.isNull() ? QStringLiteral("") : text;
-}
-
-// A label whose colour comes from the skin colour table.
-QLabel *skinLabel(QWidget *parent, const QRect &frame, const QString &text, int size, const char *colourName,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    QLabel *l = looks::plainLabel(parent, frame, text, looks::TextStyle{size, false, Qt::black, align});
-    SkinUtil::applyTextColor(l, QLatin1String(colourName));
-    return l;
 }
 
 TableViewCell *recordCell(int height)
@@ -50,9 +42,7 @@ QWidget *container(TableViewCell *cell)
 
 void bottomLine(QWidget *parent, int y)
 {
-    auto *line = new QWidget(parent);
-    line->setGeometry(8, y, 284, 1);
-    setBackgroundColor(line, kLine);
+    looks::filledRect(parent, QRect(8, y, 284, 1), looks::lineGrey());
 }
 
 } // namespace
@@ -82,18 +72,19 @@ TableViewCell *manRow(const QJsonObject &record)
 {
     TableViewCell *cell = recordCell(kManRowHeight);
     QWidget *box = container(cell);
-    skinLabel(box, QRect(15, 11, 170, 15), shown(record, "repairManName"), 14, "WorkBenchViewControllerManName")
+    looks::skinLabel(box, QRect(15, 11, 170, 15), shown(record, "repairManName"), looks::TextStyle{14},
+                     QStringLiteral("WorkBenchViewControllerManName"))
         ->setObjectName(QStringLiteral("nameLabel"));
-    const char *caption = "WorkBenchViewControllerManProjectTitle";
-    const char *value = "WorkBenchViewControllerManProject";
-    skinLabel(box, QRect(15, 39, 50, 14), QStringLiteral("未受理："), 12, caption);
-    skinLabel(box, QRect(65, 39, 50, 14), countText(record, QStringLiteral("noAcceptCount")), 12, value)
+    const QString caption = QStringLiteral("WorkBenchViewControllerManProjectTitle");
+    const QString value = QStringLiteral("WorkBenchViewControllerManProject");
+    looks::skinLabel(box, QRect(15, 39, 50, 14), QStringLiteral("未受理："), kSmall, caption);
+    looks::skinLabel(box, QRect(65, 39, 50, 14), countText(record, QStringLiteral("noAcceptCount")), kSmall, value)
         ->setObjectName(QStringLiteral("noAcceptLabel"));
-    skinLabel(box, QRect(15, 64, 50, 14), QStringLiteral("维修中："), 12, caption);
-    skinLabel(box, QRect(65, 64, 50, 14), countText(record, QStringLiteral("dealCount")), 12, value)
+    looks::skinLabel(box, QRect(15, 64, 50, 14), QStringLiteral("维修中："), kSmall, caption);
+    looks::skinLabel(box, QRect(65, 64, 50, 14), countText(record, QStringLiteral("dealCount")), kSmall, value)
         ->setObjectName(QStringLiteral("dealLabel"));
-    skinLabel(box, QRect(185, 64, 50, 14), QStringLiteral("月维修："), 12, caption);
-    skinLabel(box, QRect(235, 64, 50, 14), countText(record, QStringLiteral("monthCount")), 12, value)
+    looks::skinLabel(box, QRect(185, 64, 50, 14), QStringLiteral("月维修："), kSmall, caption);
+    looks::skinLabel(box, QRect(235, 64, 50, 14), countText(record, QStringLiteral("monthCount")), kSmall, value)
         ->setObjectName(QStringLiteral("monthLabel"));
     looks::imageLabel(box, looks::frame(270, 37.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
     bottomLine(box, 89);
@@ -107,20 +98,19 @@ TableViewCell *thingRow(const QJsonObject &record)
     looks::plainLabel(box, QRect(15, 11, 170, 15), shown(record, "assetsName"),
                       looks::TextStyle{14, false, looks::orangeText()})
         ->setObjectName(QStringLiteral("nameLabel"));
-    const char *caption = "WorkBenchViewControllerThingProjectTitle";
-    const char *value = "WorkBenchViewControllerThingProject";
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    skinLabel(box, QRect(15, 37, 50, 14), QStringLiteral("品牌："), 12, caption);
-    skinLabel(box, QRect(50, 37, 50, 14), shown(record, "brand"), 12, value)
+    const QString caption = QStringLiteral("WorkBenchViewControllerThingProjectTitle");
+    const QString value = QStringLiteral("WorkBenchViewControllerThingProject");
+    looks::skinLabel(box, QRect(15, 37, 50, 14), QStringLiteral("品牌："), kSmall, caption);
+    looks::skinLabel(box, QRect(50, 37, 50, 14), shown(record, "brand"), kSmall, value)
         ->setObjectName(QStringLiteral("brandLabel"));
-    skinLabel(box, QRect(150, 37, 95, 14), QStringLiteral("月使用量："), 12, caption, right);
-    skinLabel(box, QRect(245, 37, 40, 14), quantityText(record, QStringLiteral("monthUsedCount")), 12, value)
+    looks::skinLabel(box, QRect(150, 37, 95, 14), QStringLiteral("月使用量："), kSmallRight, caption);
+    looks::skinLabel(box, QRect(245, 37, 40, 14), quantityText(record, QStringLiteral("monthUsedCount")), kSmall, value)
         ->setObjectName(QStringLiteral("usedLabel"));
-    skinLabel(box, QRect(15, 62, 40, 14), QStringLiteral("型号："), 12, caption);
-    skinLabel(box, QRect(50, 62, 50, 14), shown(record, "specification"), 12, value)
+    looks::skinLabel(box, QRect(15, 62, 40, 14), QStringLiteral("型号："), kSmall, caption);
+    looks::skinLabel(box, QRect(50, 62, 50, 14), shown(record, "specification"), kSmall, value)
         ->setObjectName(QStringLiteral("specificationLabel"));
-    skinLabel(box, QRect(150, 62, 95, 14), QStringLiteral("总库存量："), 12, caption, right);
-    skinLabel(box, QRect(245, 62, 40, 14), quantityText(record, QStringLiteral("stockCount")), 12, value)
+    looks::skinLabel(box, QRect(150, 62, 95, 14), QStringLiteral("总库存量："), kSmallRight, caption);
+    looks::skinLabel(box, QRect(245, 62, 40, 14), quantityText(record, QStringLiteral("stockCount")), kSmall, value)
         ->setObjectName(QStringLiteral("stockLabel"));
     bottomLine(box, 87);
     return cell;

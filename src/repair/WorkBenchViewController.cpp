@@ -37,9 +37,12 @@ constexpr int kThingControlTag = 20002;
 const QString kManPurpose = QStringLiteral("repairmen");
 const QString kThingPurpose = QStringLiteral("materials");
 
-const QColor kChosenHeader = rgb(99, 99, 99);
+const QColor kChosenHeader = looks::greyText();
 const QColor kOtherHeader = rgb(31, 45, 44);
-const QColor kLineColour = rgb(216, 216, 216);
+// The statistics blocks' texts, coloured from the skin colour table.
+const looks::TextStyle kHeading = looks::TextStyle{16}.aligned(Qt::AlignCenter);
+const looks::TextStyle kColumn = looks::TextStyle{13}.aligned(Qt::AlignCenter);
+const QString kDateTitle = QStringLiteral("WorkBenchViewControllerDateTitle");
 
 // A white header cell of the materials list that reports a tap.
 class HeaderCell : public QAbstractButton {
@@ -50,20 +53,6 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 
-QLabel *skinLabel(QWidget *parent, const QRect &frame, const QString &text, int size, const char *colourName,
-                  Qt::Alignment align)
-{
-    QLabel *l = looks::plainLabel(parent, frame, text, looks::TextStyle{size, false, Qt::black, align});
-    SkinUtil::applyTextColor(l, QLatin1String(colourName));
-    return l;
-}
-
-void line(QWidget *parent, const QRect &frame, const QColor &colour)
-{
-    auto *l = new QWidget(parent);
-    l->setGeometry(frame);
-    setBackgroundColor(l, colour);
-}
 } // namespace
 
 WorkBenchViewController::WorkBenchViewController()
@@ -155,26 +144,25 @@ void WorkBenchViewController::buildStatisticsPage(int H)
         QLabel *block =
             looks::imageLabel(repairView, QRect(15, looksOf.y, 290, 84), Images::skinned(QStringLiteral("%@_gzt_bg")));
         if (looksOf.caption) {
-            skinLabel(block, QRect(100, 10, 90, 17), QString::fromUtf8(looksOf.caption), 16,
-                      "WorkBenchViewControllerDateTitle", Qt::AlignCenter);
-            dateLabels_[b] = skinLabel(block, looksOf.dateFrame, QString(), 13, "WorkBenchViewControllerDate",
-                                       Qt::AlignRight | Qt::AlignVCenter);
+            looks::skinLabel(block, QRect(100, 10, 90, 17), QString::fromUtf8(looksOf.caption), kHeading, kDateTitle);
+            dateLabels_[b] = looks::skinLabel(block, looksOf.dateFrame, QString(),
+                                              looks::TextStyle{13}.aligned(Qt::AlignRight | Qt::AlignVCenter),
+                                              QStringLiteral("WorkBenchViewControllerDate"));
         } else {
-            dateLabels_[b] =
-                skinLabel(block, looksOf.dateFrame, QString(), 16, "WorkBenchViewControllerDateTitle", Qt::AlignCenter);
+            dateLabels_[b] = looks::skinLabel(block, looksOf.dateFrame, QString(), kHeading, kDateTitle);
         }
         dateLabels_[b]->setObjectName(name + QStringLiteral("Label"));
         for (int c = 0; c < 3; ++c) {
             const QString column = QLatin1String(looksOf.columnNames[c]);
-            skinLabel(block, QRect(columnX[c], 44, 90, 15), QString::fromUtf8(looksOf.columnTitles[c]), 13,
-                      "WorkBenchViewControllerProjectTitle", Qt::AlignCenter)
+            looks::skinLabel(block, QRect(columnX[c], 44, 90, 15), QString::fromUtf8(looksOf.columnTitles[c]), kColumn,
+                             QStringLiteral("WorkBenchViewControllerProjectTitle"))
                 ->setObjectName(name + column + QStringLiteral("TitleLabel"));
-            valueLabels_[b][c] = skinLabel(block, QRect(columnX[c], 64, 90, 15), QString(), 13,
-                                           "WorkBenchViewControllerProject", Qt::AlignCenter);
+            valueLabels_[b][c] = looks::skinLabel(block, QRect(columnX[c], 64, 90, 15), QString(), kColumn,
+                                                  QStringLiteral("WorkBenchViewControllerProject"));
             valueLabels_[b][c]->setObjectName(name + column + QStringLiteral("Label"));
         }
-        line(block, QRect(96, 43, 1, 36), kLineColour);
-        line(block, QRect(196, 43, 1, 36), kLineColour);
+        looks::filledRect(block, QRect(96, 43, 1, 36), looks::lineGrey());
+        looks::filledRect(block, QRect(196, 43, 1, 36), looks::lineGrey());
     }
 }
 
@@ -207,7 +195,7 @@ void WorkBenchViewController::buildThingPage(int H)
     useLabel = looks::plainLabel(useCell, QRect(0, 0, 160, 43), QStringLiteral("使用量"),
                                  looks::TextStyle{14, false, kChosenHeader, Qt::AlignCenter});
     useIconImageView = looks::imageLabel(useCell, QRect(100, 14, 15, 15), QStringLiteral("down_foc"));
-    line(header, QRect(160, 0, 1, 43), rgb(218, 218, 218));
+    looks::filledRect(header, QRect(160, 0, 1, 43), looks::paleLineGrey());
     auto *totalCell = new HeaderCell(header, QRect(161, 0, 159, 43));
     totalCell->setObjectName(QStringLiteral("totalHeader"));
     connect(totalCell, &QAbstractButton::clicked, this, &WorkBenchViewController::totalImageClick);

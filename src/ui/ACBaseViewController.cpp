@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/View.h"
+#include "ui/Looks.h"
 #include "ui/NavigationBarBackground.h"
 
 using namespace platform;
@@ -23,22 +24,17 @@ void ACBaseViewController::viewDidLoad()
         setBackground(bar, Images::stretched(image, size, caps));
     }
     if (!doNotNeedBackButton_) {
-        backButton_ = new QPushButton;
+        backButton_ = looks::flatButton(nullptr, QRect(0, 12, 40, 20), QStringLiteral("nav_back"));
         backButton_->setObjectName(QStringLiteral("backButton"));
-        backButton_->setGeometry(0, 12, 40, 20);
         backButton_->setFixedSize(40, 20);
-        backButton_->setFlat(true);
-        backButton_->setIcon(QIcon(Images::named(QStringLiteral("nav_back"))));
-        backButton_->setIconSize(backButton_->size());
         QFont font = backButton_->font();
         font.setPixelSize(14);
         font.setBold(true);
         backButton_->setFont(font);
-        backButton_->setStyleSheet(QStringLiteral("border: none;"));
         connect(backButton_, &QPushButton::clicked, this, &ACBaseViewController::backBtnPressed);
         navigationItem().leftItems = {BarButtonItem::custom(backButton_)};
     }
-    setBackgroundColor(view(), rgb(234, 234, 234));
+    setBackgroundColor(view(), looks::formBackground());
 }
 
 void ACBaseViewController::backBtnPressed()

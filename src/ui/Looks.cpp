@@ -8,8 +8,14 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 
 namespace looks {
+
+int heightBelowBar()
+{
+    return platform::Device::current().screenHeight - kStatusBarHeight - kNavigationBarHeight;
+}
 
 QFont systemFont(int size, bool bold)
 {
@@ -25,6 +31,28 @@ void setTextColour(QWidget *widget, const QColor &colour)
     p.setColor(QPalette::WindowText, colour);
     p.setColor(QPalette::Text, colour);
     widget->setPalette(p);
+}
+
+QWidget *filledRect(QWidget *parent, const QRect &frame, const QColor &colour)
+{
+    auto *w = new QWidget(parent);
+    w->setGeometry(frame);
+    platform::setBackgroundColor(w, colour);
+    return w;
+}
+
+QPushButton *flatButton(QWidget *parent, const QRect &frame, const QString &image)
+{
+    auto *button = new QPushButton(parent);
+    button->setGeometry(frame);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    if (!image.isEmpty()) {
+        button->setIcon(QIcon(platform::Images::named(image)));
+        button->setIconSize(frame.size());
+        button->setProperty("imageName", image);
+    }
+    return button;
 }
 
 QLabel *plainLabel(QWidget *parent, const QRect &frame, const QString &text, const TextStyle &style)

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPixmap;
+class QPushButton;
 class QWidget;
 class TextField;
 
@@ -26,6 +27,10 @@ constexpr int kScreenWidth = 320;
 constexpr int kStatusBarHeight = 20;
 constexpr int kNavigationBarHeight = 44;
 constexpr int kTabBarHeight = 50;
+
+// What a screen's view has below the status and navigation bars; a tab root
+// loses the last kTabBarHeight points of it under the tab bar.
+int heightBelowBar();
 
 // Frames are laid out in points, some of them on half points: every screen
 // rounds them the same way, half away from zero.
@@ -47,6 +52,10 @@ inline QColor greyText()
 {
     return platform::rgb(99, 99, 99);
 }
+inline QColor deepGreyText()
+{
+    return platform::rgb(66, 66, 66);
+}
 inline QColor orangeText()
 {
     return platform::rgb(227, 92, 49);
@@ -58,6 +67,16 @@ inline QColor segmentBackground()
 inline QColor formBackground()
 {
     return platform::rgb(234, 234, 234);
+}
+// The one-point lines of rows and cards.
+inline QColor lineGrey()
+{
+    return platform::rgb(216, 216, 216);
+}
+// A shade lighter: the divider between the workbench's two sort headers.
+inline QColor paleLineGrey()
+{
+    return platform::rgb(218, 218, 218);
 }
 
 // The system font at a pixel size.
@@ -88,11 +107,14 @@ struct TextStyle {
 inline const TextStyle kFieldText{13, false, greyText()};
 inline const TextStyle kCaption{12, false, greyText()};
 inline const TextStyle kSmallText{11, false, greyText()};
+// The hint over an empty text box.
+inline const TextStyle kHintText{13, false, platform::rgb(180, 180, 180)};
 
 // Overlay texts while a request runs.
 inline const QString kLoadingText = QStringLiteral("Tavi正在努力加载中");
 inline const QString kSubmittingText = QStringLiteral("提交中");
 inline const QString kUpdatingText = QStringLiteral("更新中");
+inline const QString kFetchingText = QStringLiteral("载入中");
 
 // Shows the skin's navigation bar: "%@_title_bg_ios7" with white titles on
 // system 7 and later, "%@_title_bg" before.
@@ -106,6 +128,12 @@ QLabel *plainLabel(QWidget *parent, const QRect &frame, const QString &text, con
 QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name);
 // Sets a widget's text colour through its palette.
 void setTextColour(QWidget *widget, const QColor &colour);
+// A plain view filled with one colour: lines, boxes.
+QWidget *filledRect(QWidget *parent, const QRect &frame, const QColor &colour);
+// A button that is only its image (none: an invisible tap area), drawn at
+// the frame's size with no border or panel; the image's name is kept in
+// the "imageName" property.
+QPushButton *flatButton(QWidget *parent, const QRect &frame, const QString &image = QString());
 
 // A plain label whose colour comes from the skin colour table by name.
 QLabel *skinLabel(QWidget *parent, const QRect &frame, const QString &text, const TextStyle &style,

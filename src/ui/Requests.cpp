@@ -35,6 +35,8 @@ public:
         if (screen_)
             pending.keepAlive = screen_->weak_from_this().lock();
         if (options.overlayOver) {
+            if (overlayPolicy == Overlays::OneAtATime)
+                hideOverlays();
             pending.overlay = platform::ProgressOverlay::showOver(options.overlayOver, options.overlayText);
             if (options.overlaySize.isValid())
                 pending.overlay->setOverlaySize(options.overlaySize);
@@ -84,6 +86,7 @@ public:
     }
 
     ConnectionAlert alertPolicy = ConnectionAlert::Always;
+    Overlays overlayPolicy = Overlays::OnePerPost;
 
     void beginPost(net::Tag) override {}
 
@@ -145,10 +148,11 @@ private:
 
     bool isCurrent(const Pending &pending) const { return latest_.value(pending.purpose) == pending.serial; }
 
-    void hideOverlays(const QString &purpose)
+    // Hides the overlays of the purpose's posts, or of every post.
+    void hideOverlays(const QString &purpose = QString())
     {
         for (auto &entry : pending_)
-            if (entry.second.purpose == purpose && entry.second.overlay)
+            if ((purpose.isNull() || entry.second.purpose == purpose) && entry.second.overlay)
                 entry.second.overlay->hide(false);
     }
 
@@ -192,6 +196,11 @@ void Requests::forget(const QString &purpose)
 void Requests::setConnectionAlert(ConnectionAlert policy)
 {
     channel_->alertPolicy = policy;
+}
+
+void Requests::setOverlays(Overlays policy)
+{
+    channel_->overlayPolicy = policy;
 }
 
 } // namespace ui

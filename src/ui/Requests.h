@@ -51,6 +51,7 @@ class Requests {
 public:
     using ReplyHandler = std::function<void(const net::Reply &reply)>;
     enum class ConnectionAlert { Always, OncePerScreen };
+    enum class Overlays { OnePerPost, OneAtATime };
 
     explicit Requests(platform::ViewController *screen);
     ~Requests();
@@ -72,6 +73,9 @@ public:
 
     // Some screens show the connection alert once in their life at most.
     void setConnectionAlert(ConnectionAlert policy);
+    // Some screens show one overlay at a time: a post's overlay hides those
+    // of the screen's posts still running, whatever their purpose.
+    void setOverlays(Overlays policy);
 
 private:
     class Channel;

@@ -24,7 +24,7 @@ QString text(const QJsonObject &record, const char *key)
     return JsonReader::text(record.value(QLatin1String(key)));
 }
 
-const looks::TextStyle kRowText{12, false, platform::rgb(66, 66, 66)};
+const looks::TextStyle kRowText{12, false, looks::deepGreyText()};
 
 } // namespace
 

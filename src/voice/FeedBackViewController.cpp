@@ -71,14 +71,13 @@ void FeedBackViewController::viewDidLoad()
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     setTitle(QStringLiteral("反  馈"));
-    const Device &device = Device::current();
     looks::showSkinNavigationBar(navigationController());
     auto *back = new ImageBarButton(QStringLiteral("title_back"));
     connect(back, &QAbstractButton::clicked, this, &FeedBackViewController::cancel);
     navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
     updateNavigationItem();
 
-    const int tableHeight = device.screenHeight - looks::kStatusBarHeight - looks::kNavigationBarHeight - kBarHeight;
+    const int tableHeight = looks::heightBelowBar() - kBarHeight;
     tableView = new TableView(v);
     tableView->setGeometry(0, 0, looks::kScreenWidth, tableHeight);
     setBackgroundColor(tableView, Qt::transparent);
@@ -96,8 +95,7 @@ void FeedBackViewController::viewDidLoad()
     connect(voiceButton, &QAbstractButton::clicked, this, &FeedBackViewController::voiceButtonClick);
 
     inputTextField = new TextField(looks::frame(51, 8.5, 202, 33), inputView);
-    inputTextField->setBackgroundImage(Images::stretched(Images::skin(QStringLiteral("%@_input_txt")),
-                                                         inputTextField->size(), QMargins(10, 10, 10, 10)));
+    inputTextField->setBackgroundImage(looks::inputBackground(inputTextField->size()));
     inputTextField->setPlaceholderText(QStringLiteral("请填写反馈内容～"));
     inputTextField->setFont(looks::systemFont(12));
     looks::setTextColour(inputTextField, looks::darkText());

@@ -16,7 +16,7 @@
 #include "support/TestServer.h"
 #include "support/Ui.h"
 #include "ui/Opener.h"
-#include "ui/TextField.h"
+#include "ui/PickerField.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -397,7 +397,7 @@ private slots:
         QCOMPARE(affirm->status, QString("3"));
         QCOMPARE(server.lastRequest(kTypes).method, QByteArray("GET"));
         QCOMPARE(affirm->assessNameArray, (QStringList{"满意", "一般", "不满意"}));
-        TextField *field = affirm->affirmTextField;
+        ui::PickerField *field = affirm->affirmTextField;
         QCOMPARE(field->geometry(), QRect(43, 55, 128, 28));
         QCOMPARE(field->text(), QString("请选择"));
         QLabel *prompt = nullptr;

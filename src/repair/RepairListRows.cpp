@@ -225,49 +225,28 @@ TableViewCell *orderRow(const QJsonArray &records, int row, const Context &conte
     return cell;
 }
 
-TableViewCell *loadMoreRow(int orders, bool hasMore, const Context &context, QLabel **moreLabel)
+ui::LoadMoreLooks loadMoreLooks(const Context &context)
 {
-    auto *cell = new TableViewCell(QStringLiteral("loadMoreCell"));
-    cell->resize(320, rowHeight(rowCount(orders) - 1, orders));
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    setBackgroundColor(cell, Qt::transparent);
-    QWidget *content = cell->contentView();
-    if (moreLabel)
-        *moreLabel = nullptr;
-
-    if (hasMore) {
-        const int h = context.group == RepairForm::kNotAccepted ? 40
-            : context.group == RepairForm::kInProgress          ? 30
-                                                                : 59;
-        QLabel *more = plainLabel(content, QRect(80, 10, 160, h), QStringLiteral("更多..."), kEndText);
-        more->setObjectName(QStringLiteral("moreLabel"));
-        more->setWordWrap(true);
-        if (moreLabel)
-            *moreLabel = more;
-        return cell;
-    }
-
-    QString text;
-    if (orders > 0) {
-        image(content, QRect(130, 10, 61, 59), Images::skinned(QStringLiteral("%@_icon_tz")))
-            ->setObjectName(QStringLiteral("endImage"));
-        if (context.group == RepairForm::kNotAccepted)
-            text = QStringLiteral("维修部的叔叔已经在\n路上了，请您耐心等待下哦~");
-        else if (context.group == RepairForm::kInProgress)
-            text = QStringLiteral("叔叔已经在\n维修咯，很快就会修好咯~");
-        else
-            text = QStringLiteral("叔叔已经敲敲打打补补\n好了，请同学要记得确认哦~");
-        if (!context.repairmanMode)
-            plainLabel(content, QRect(70, 79, 180, 30), text, kEndText)->setObjectName(QStringLiteral("endText"));
-    } else {
-        image(content, looks::frame(145.75, 150, 28.5, 36.5), Images::skinned(QStringLiteral("%@_icon_wbx")))
-            ->setObjectName(QStringLiteral("endImage"));
-        if (!context.repairmanMode)
-            plainLabel(content, looks::frame(70, 196.5, 180, 13), QStringLiteral("快去看看有什么需要维修的嘛~"),
-                       kEndText)
-                ->setObjectName(QStringLiteral("endText"));
-    }
-    return cell;
+    ui::LoadMoreLooks looks;
+    const int moreHeight = context.group == RepairForm::kNotAccepted ? 40
+        : context.group == RepairForm::kInProgress                   ? 30
+                                                                     : 59;
+    looks.moreFrame = QRect(80, 10, 160, moreHeight);
+    looks.end.imageFrame = QRect(130, 10, 61, 59);
+    looks.empty = ui::LoadMoreLooks::End{QStringLiteral("%@_icon_wbx"), looks::frame(145.75, 150, 28.5, 36.5),
+                                         QString(), QRect()};
+    if (context.repairmanMode)
+        return looks;
+    if (context.group == RepairForm::kNotAccepted)
+        looks.end.text = QStringLiteral("维修部的叔叔已经在\n路上了，请您耐心等待下哦~");
+    else if (context.group == RepairForm::kInProgress)
+        looks.end.text = QStringLiteral("叔叔已经在\n维修咯，很快就会修好咯~");
+    else
+        looks.end.text = QStringLiteral("叔叔已经敲敲打打补补\n好了，请同学要记得确认哦~");
+    looks.end.textFrame = QRect(70, 79, 180, 30);
+    looks.empty->text = QStringLiteral("快去看看有什么需要维修的嘛~");
+    looks.empty->textFrame = looks::frame(70, 196.5, 180, 13);
+    return looks;
 }
 
 } // namespace RepairListRows

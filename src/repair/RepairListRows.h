@@ -1,6 +1,7 @@
 #pragma once
 
 #include "repair/RepairFormRecord.h"
+#include "ui/LoadMoreRow.h"
 
 #include <QJsonArray>
 #include <QString>
@@ -63,9 +64,9 @@ private:
 platform::TableViewCell *orderRow(const QJsonArray &records, int row, const Context &context,
                                   const std::function<void(OrderBox *)> &onTap);
 
-// The load-more row ("loadMoreCell"). With more orders to come it holds the
-// one label "更多...", handed back through `moreLabel`; otherwise the end or
-// empty-list picture and text (`moreLabel` becomes null).
-platform::TableViewCell *loadMoreRow(int orders, bool hasMore, const Context &context, QLabel **moreLabel);
+// The load-more row of a list: "更多..." while more orders may come, then
+// the group's end picture and text, or the invitation of an empty list;
+// no texts in repairman mode.
+ui::LoadMoreLooks loadMoreLooks(const Context &context);
 
 } // namespace RepairListRows

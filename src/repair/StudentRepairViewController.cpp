@@ -49,18 +49,28 @@ int kindIndex(const QString &kind)
     return k >= 0 && k <= 3 ? k : 0;
 }
 
-// All requests of one list share a purpose: a refresh or a kind change
-// supersedes whatever that list still waits for.
-QString listPurpose(int group)
+ui::PagedTable::Endpoint ordersList(int group)
 {
-    return QStringLiteral("list%1").arg(group);
+    ui::PagedTable::Endpoint list(kPageTags[0][group], kRefreshTags[0][group], QString(), QString(),
+                                  QString::fromUtf8(kPageFailure[group]));
+    list.refreshFailureText = QStringLiteral("获取维修单失败");
+    list.loadsOnTap = false; // rows are never selected
+    return list;
 }
 } // namespace
 
+// All requests of one list share a purpose: a refresh or a kind change
+// supersedes whatever that list still waits for.
+StudentRepairViewController::Group::Group(ui::Requests &requests, int index)
+    : code(QString::number(index + 1)), paged(requests, ordersList(index), QStringLiteral("list%1").arg(index))
+{}
+
 StudentRepairViewController::StudentRepairViewController()
 {
-    for (int g = 0; g < 3; ++g)
-        groups_[g].code = QString::number(g + 1);
+    for (int g = 0; g < 3; ++g) {
+        groups_[g] = std::make_unique<Group>(requests_, g);
+        groups_[g]->paged.fields = [this, g](ui::PagedTable::Load load) { return listFields(g, load); };
+    }
 }
 
 void StudentRepairViewController::viewDidLoad()
@@ -72,9 +82,9 @@ void StudentRepairViewController::viewDidLoad()
         setTitle(RepairForm::kindTitle(RepairForm::kAllKinds));
 
     repairType_ = RepairForm::kAllKinds;
-    for (Group &group : groups_) {
-        group.list.start = QStringLiteral("0");
-        group.list.limit = QStringLiteral("10");
+    for (const auto &group : groups_) {
+        group->paged.list.start = QStringLiteral("0");
+        group->paged.list.limit = QStringLiteral("10");
     }
 
     const Device &device = Device::current();
@@ -117,24 +127,27 @@ void StudentRepairViewController::viewDidLoad()
     scrollView->lower();
 
     for (int g = 0; g < 3; ++g) {
-        Group &group = groups_[g];
+        Group &group = *groups_[g];
         group.backView = new QWidget(scrollView->contentView());
         group.backView->setGeometry(320 * g, 0, 320, H - 94);
-        group.table = new TableView(group.backView);
-        group.table->setGeometry(0, 0, 320, H - 94);
-        setViewTag(group.table, kFirstTableTag + g);
-        group.table->setSeparatorStyle(TableView::SeparatorStyle::None);
-        setBackgroundColor(group.table, Qt::transparent);
-        group.table->setAlwaysBounceVertical(true);
-        group.table->setDataSource(this);
-        group.table->setDelegate(this);
-
-        group.control = looks::listRefreshControl(group.table, kFirstControlTag + g, this);
-        group.table->reloadData();
+        group.paged.loadMoreLooks =
+            RepairListRows::loadMoreLooks(RepairListRows::Context{group.code, isRepairmanMode(), repairType_});
+        ui::PagedTable::TableSetup setup;
+        setup.parent = group.backView;
+        setup.frame = QRect(0, 0, 320, H - 94);
+        setup.rows = this;
+        setup.tableTag = kFirstTableTag + g;
+        setup.controlTag = kFirstControlTag + g;
+        setup.delegate = this;
+        setup.pullDelegate = this;
+        setup.overlayOver = group.backView;
+        setup.toastOver = v;
+        group.paged.makeTable(setup);
+        setTags(g);
     }
-    noGetTableView = groups_[0].table;
-    ingTableView = groups_[1].table;
-    finishTableView = groups_[2].table;
+    noGetTableView = groups_[0]->paged.table;
+    ingTableView = groups_[1]->paged.table;
+    finishTableView = groups_[2]->paged.table;
 
     // Over everything else; it can only be opened in student mode.
     drawer = new DropDownDrawer({{QStringLiteral("sx_1"), QStringLiteral("全部报修")},
@@ -144,16 +157,15 @@ void StudentRepairViewController::viewDidLoad()
                                 v);
     drawer->setDelegate(this);
 
-    for (int g = 0; g < 3; ++g)
-        requestFirstPage(g);
+    for (const auto &group : groups_)
+        group->paged.requestFirstPage();
 }
 
 void StudentRepairViewController::viewWillAppear(bool)
 {
     if (refresh_) {
         // Only the not-accepted list: new orders land there.
-        groups_[0].list.restart();
-        requestRefresh(0, Load::Refresh);
+        groups_[0]->paged.reload(false);
     }
     refresh_ = false;
 }
@@ -188,84 +200,31 @@ net::Fields StudentRepairViewController::repairFormByRepairManFields(const QStri
             {QStringLiteral("limit"), limit}};
 }
 
-void StudentRepairViewController::send(int g, const QString &formType, net::Tag tag, Load load)
+net::Fields StudentRepairViewController::listFields(int g, ui::PagedTable::Load load)
 {
-    Group &group = groups_[g];
-    net::Fields fields;
-    if (isRepairmanMode()) {
-        fields = repairFormByRepairManFields(repairManId_, group.code, group.list.start, group.list.limit);
-    } else {
-        const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
-        fields = allRepairFormListFields(user ? user->userId : QString(), user ? user->hotelRoomId : QString(),
-                                         formType, group.code, group.list.start, group.list.limit);
-    }
-    const bool isRefresh = load == Load::Refresh || load == Load::ShownRefresh;
-    ui::RequestOptions options;
-    options.purpose = listPurpose(g);
-    if (load != Load::Refresh && load != Load::Page) {
-        options.overlayOver = group.backView;
-        options.overlayText = looks::kLoadingText;
-    }
-    if (isRefresh) {
-        options.onFailure = [this, g] {
-            groups_[g].list.refreshFailed();
-            endRefreshing(g);
-        };
-    }
-    requests_.post(
-        tag, fields, [this, g, isRefresh](const net::Reply &reply) { recivedRepairFormList(g, isRefresh, reply); },
-        options);
-}
-
-void StudentRepairViewController::requestFirstPage(int g)
-{
-    send(g, repairType_, isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g],
-         Load::ShownPage);
-}
-
-void StudentRepairViewController::requestNextPage(int g)
-{
-    // One page at a time, and none while the list reloads from the start.
-    if (requests_.isPending(listPurpose(g)))
-        return;
+    const PagedList &list = groups_[g]->paged.list;
+    if (isRepairmanMode())
+        return repairFormByRepairManFields(repairManId_, groups_[g]->code, list.start, list.limit);
+    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
     // The tag picks the kind's endpoint; further pages always say "0".
-    send(g, RepairForm::kAllKinds, isRepairmanMode() ? kRepairmanPageTags[g] : kPageTags[kindIndex(repairType_)][g],
-         Load::Page);
+    const QString formType = load == ui::PagedTable::Load::NextPage ? RepairForm::kAllKinds : repairType_;
+    return allRepairFormListFields(user ? user->userId : QString(), user ? user->hotelRoomId : QString(), formType,
+                                   groups_[g]->code, list.start, list.limit);
 }
 
-void StudentRepairViewController::requestRefresh(int g, Load load)
+void StudentRepairViewController::setTags(int g)
 {
-    send(g, repairType_, isRepairmanMode() ? kRepairmanRefreshTags[g] : kRefreshTags[kindIndex(repairType_)][g], load);
+    if (isRepairmanMode())
+        groups_[g]->paged.setTags(kRepairmanPageTags[g], kRepairmanRefreshTags[g]);
+    else
+        groups_[g]->paged.setTags(kPageTags[kindIndex(repairType_)][g], kRefreshTags[kindIndex(repairType_)][g]);
 }
 
 // ---- replies
 
 void StudentRepairViewController::recivedRepairFormList(int g, bool isRefresh, const net::Reply &reply)
 {
-    Group &group = groups_[g];
-    if (!reply.data().isArray()) {
-        if (isRefresh) {
-            // As after a transport failure: a start of "0" would make the
-            // next page repeat the first.
-            group.list.refreshFailed();
-            endRefreshing(g);
-        }
-        if (isViewLoaded())
-            Toast::show(view(), isRefresh ? QStringLiteral("获取维修单失败") : QString::fromUtf8(kPageFailure[g]));
-        return;
-    }
-    if (isRefresh)
-        group.list.records = QJsonArray(); // the reply replaces the list
-    group.list.takePage(reply.dataList());
-    if (group.table)
-        group.table->reloadData();
-    endRefreshing(g);
-}
-
-void StudentRepairViewController::endRefreshing(int g)
-{
-    if (groups_[g].control)
-        groups_[g].control->endRefreshing();
+    groups_[g]->paged.recived(isRefresh ? ui::PagedTable::Load::Refresh : ui::PagedTable::Load::FirstPage, reply);
 }
 
 // ---- tables
@@ -279,13 +238,13 @@ int StudentRepairViewController::groupOfTable(const ScrollView *view) const
 int StudentRepairViewController::numberOfRows(TableView *tableView)
 {
     const int g = groupOfTable(tableView);
-    return g < 0 ? 0 : RepairListRows::rowCount(groups_[g].list.count());
+    return g < 0 ? 0 : RepairListRows::rowCount(groups_[g]->paged.list.count());
 }
 
 int StudentRepairViewController::heightForRow(TableView *tableView, int row)
 {
     const int g = groupOfTable(tableView);
-    return g < 0 ? 0 : RepairListRows::rowHeight(row, groups_[g].list.count());
+    return g < 0 ? 0 : RepairListRows::rowHeight(row, groups_[g]->paged.list.count());
 }
 
 TableViewCell *StudentRepairViewController::cellForRow(TableView *tableView, int row)
@@ -293,23 +252,19 @@ TableViewCell *StudentRepairViewController::cellForRow(TableView *tableView, int
     const int g = groupOfTable(tableView);
     if (g < 0)
         return new TableViewCell();
-    Group &group = groups_[g];
+    Group &group = *groups_[g];
+    if (row == RepairListRows::rowCount(group.paged.list.count()) - 1)
+        return group.paged.loadMoreCell(tableView);
     const RepairListRows::Context context{group.code, isRepairmanMode(), repairType_};
-    if (row == RepairListRows::rowCount(group.list.count()) - 1) {
-        group.moreCell = RepairListRows::loadMoreRow(group.list.count(), group.list.hasMore, context, nullptr);
-        return group.moreCell;
-    }
-    return RepairListRows::orderRow(group.list.records, row, context,
+    return RepairListRows::orderRow(group.paged.list.records, row, context,
                                     [this](RepairListRows::OrderBox *box) { detailClicked(box); });
 }
 
 void StudentRepairViewController::willDisplayCell(TableView *tableView, TableViewCell *cell, int row)
 {
     const int g = groupOfTable(tableView);
-    if (g < 0 || row != RepairListRows::rowCount(groups_[g].list.count()) - 1)
-        return;
-    if (groups_[g].list.claimLoadMore(cell->findChild<QLabel *>(QStringLiteral("moreLabel"))))
-        requestNextPage(g);
+    if (g >= 0)
+        groups_[g]->paged.willDisplayCell(tableView, cell, row);
 }
 
 // ---- scrolling and pulling
@@ -317,15 +272,15 @@ void StudentRepairViewController::willDisplayCell(TableView *tableView, TableVie
 void StudentRepairViewController::scrollViewDidScroll(ScrollView *view)
 {
     const int g = groupOfTable(view);
-    if (g >= 0 && groups_[g].control)
-        groups_[g].control->containingScrollViewDidScroll(view);
+    if (g >= 0)
+        groups_[g]->paged.scrollViewDidScroll(view);
 }
 
-void StudentRepairViewController::scrollViewDidEndDragging(ScrollView *view, bool)
+void StudentRepairViewController::scrollViewDidEndDragging(ScrollView *view, bool willDecelerate)
 {
     const int g = groupOfTable(view);
-    if (g >= 0 && groups_[g].control)
-        groups_[g].control->containingScrollViewDidEndDragging(view);
+    if (g >= 0)
+        groups_[g]->paged.scrollViewDidEndDragging(view, willDecelerate);
 }
 
 void StudentRepairViewController::scrollViewDidEndDecelerating(ScrollView *view)
@@ -338,10 +293,8 @@ void StudentRepairViewController::scrollViewDidEndDecelerating(ScrollView *view)
 void StudentRepairViewController::pullToRefreshControlDidRefresh(PullToRefreshControl *control)
 {
     const int g = viewTag(control) - kFirstControlTag;
-    if (g < 0 || g >= 3)
-        return;
-    groups_[g].list.beginRefresh();
-    requestRefresh(g, Load::Refresh);
+    if (g >= 0 && g < 3)
+        groups_[g]->paged.pullToRefreshControlDidRefresh(control);
 }
 
 // ---- actions
@@ -359,12 +312,12 @@ void StudentRepairViewController::dropDownDrawerDidSelectItem(DropDownDrawer *, 
     repairType_ = QString::number(index);
     setTitle(RepairForm::kindTitle(repairType_));
     for (int g = 0; g < 3; ++g) {
-        groups_[g].list.restart();
-        requestRefresh(g, Load::ShownRefresh);
+        setTags(g);
+        groups_[g]->paged.reload(true);
     }
-    for (const Group &group : groups_)
-        if (group.table)
-            group.table->scrollToRow(0, TableView::ScrollPosition::Top, false);
+    for (const auto &group : groups_)
+        if (group->paged.table)
+            group->paged.table->scrollToRow(0, TableView::ScrollPosition::Top, false);
 }
 
 void StudentRepairViewController::actionButtonClick()
@@ -401,10 +354,10 @@ void StudentRepairViewController::detailClicked(RepairListRows::OrderBox *box)
     const int index = RepairListRows::indexOfBoxTag(tag);
     if (groupCode.isEmpty())
         return;
-    const Group &group = groups_[groupCode.toInt() - 1];
-    if (index >= group.list.count())
+    const PagedList &list = groups_[groupCode.toInt() - 1]->paged.list;
+    if (index >= list.count())
         return;
-    const RepairFormRecord record = group.list.records.at(index).toObject();
+    const RepairFormRecord record = list.records.at(index).toObject();
 
     auto detail = std::make_shared<RepairDetailViewController>();
     detail->repairFormId = RepairForm::text(record, QStringLiteral("repairFormId"));

@@ -8,13 +8,14 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
 #include "ui/Opener.h"
-#include "ui/PagedList.h"
+#include "ui/PagedTable.h"
 #include "ui/Requests.h"
 
 #include <QLabel>
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
 class AppDelegate;
 namespace RepairListRows {
@@ -84,35 +85,26 @@ protected:
 private:
     // One list per group: "1" not accepted, "2" in progress, "3" finished.
     struct Group {
+        Group(ui::Requests &requests, int index);
         QString code;
-        PagedList list;
+        ui::PagedTable paged;
         // Guarded: a late reply may find the views gone with their window.
         QPointer<QWidget> backView;
-        QPointer<platform::TableView> table;
-        QPointer<platform::PullToRefreshControl> control;
-        QPointer<platform::TableViewCell> moreCell;
     };
-
-    // How a list asks the server: its first page or a reload from the
-    // start under the loading overlay, a reload by pulling or on
-    // reappearing, or a further page from the load-more row.
-    enum class Load { ShownPage, ShownRefresh, Refresh, Page };
 
     net::Fields allRepairFormListFields(const QString &userId, const QString &hotelRoomId, const QString &repairType,
                                         const QString &group, const QString &start, const QString &limit);
     net::Fields repairFormByRepairManFields(const QString &repairManId, const QString &group, const QString &start,
                                             const QString &limit);
-    void requestFirstPage(int group);
-    void requestNextPage(int group);
-    void requestRefresh(int group, Load load);
-    void send(int group, const QString &formType, net::Tag tag, Load load);
+    net::Fields listFields(int group, ui::PagedTable::Load load);
+    // The page and refresh tags of the current kind and mode.
+    void setTags(int group);
 
-    void endRefreshing(int group);
     int groupOfTable(const platform::ScrollView *view) const;
 
-    std::array<Group, 3> groups_;
+    ui::Requests requests_{this};
+    std::array<std::unique_ptr<Group>, 3> groups_;
     QString repairManId_;
     bool refresh_ = false;
     QString repairType_ = QStringLiteral("0");
-    ui::Requests requests_{this};
 };

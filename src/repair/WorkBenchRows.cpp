@@ -116,23 +116,11 @@ TableViewCell *thingRow(const QJsonObject &record)
     return cell;
 }
 
-TableViewCell *loadMoreRow(bool hasMore, int height)
+ui::LoadMoreLooks loadMoreLooks()
 {
-    auto *cell = new TableViewCell(QStringLiteral("loadMoreCell"));
-    cell->resize(320, height);
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    setBackgroundColor(cell, Qt::transparent);
-    QWidget *content = cell->contentView();
-    if (hasMore) {
-        QLabel *more = looks::plainLabel(content, QRect(80, 10, 160, 59), QStringLiteral("更多..."),
-                                         looks::kCaption.aligned(Qt::AlignCenter));
-        more->setObjectName(QStringLiteral("moreLabel"));
-        more->setWordWrap(true);
-    } else {
-        looks::imageLabel(content, QRect(120, 10, 61, 59), Images::skinned(QStringLiteral("%@_icon_tz")))
-            ->setObjectName(QStringLiteral("endImage"));
-    }
-    return cell;
+    ui::LoadMoreLooks looks;
+    looks.end.imageFrame = QRect(120, 10, 61, 59);
+    return looks;
 }
 
 } // namespace WorkBenchRows

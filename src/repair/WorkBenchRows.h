@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/LoadMoreRow.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -28,8 +30,7 @@ QString ordersTitle(const QJsonObject &record);
 platform::TableViewCell *manRow(const QJsonObject &record);
 platform::TableViewCell *thingRow(const QJsonObject &record);
 
-// With more to come, the one label "更多..." (object name "moreLabel");
-// otherwise the end picture.
-platform::TableViewCell *loadMoreRow(bool hasMore, int height);
+// With more to come, the one label "更多..."; otherwise the end picture.
+ui::LoadMoreLooks loadMoreLooks();
 
 } // namespace WorkBenchRows

@@ -24,6 +24,7 @@
 
 using namespace platform;
 using WorkBench::MaterialsQuery;
+using Load = ui::PagedTable::Load;
 
 namespace {
 constexpr int kPagingTag = 5000;
@@ -32,10 +33,14 @@ constexpr int kThingTableTag = 10002;
 constexpr int kManControlTag = 20001;
 constexpr int kThingControlTag = 20002;
 
-// Each list's requests share a purpose, so that a refresh supersedes a page
-// still on its way.
-const QString kManPurpose = QStringLiteral("repairmen");
-const QString kThingPurpose = QStringLiteral("materials");
+ui::PagedTable::Endpoint thingList()
+{
+    ui::PagedTable::Endpoint list(net::Tag::MaterialsPage, net::Tag::MaterialsRefresh, QStringLiteral("请求材料列表"),
+                                  QStringLiteral("处理材料列表数据"), QStringLiteral("获取材料失败"));
+    // Unlike the repairmen, every reload from the start covers the list too.
+    list.coversRefresh = true;
+    return list;
+}
 
 const QColor kChosenHeader = looks::greyText();
 const QColor kOtherHeader = rgb(31, 45, 44);
@@ -55,10 +60,29 @@ protected:
 
 } // namespace
 
+// Each list's requests share a purpose, so that a refresh supersedes a page
+// still on its way.
 WorkBenchViewController::WorkBenchViewController()
+    : men_(requests_,
+           {net::Tag::RepairmenPage, net::Tag::RepairmenRefresh, QStringLiteral("请求工人列表"),
+            QStringLiteral("处理人员列表数据"), QStringLiteral("获取人员失败")},
+           QStringLiteral("repairmen")),
+      things_(requests_, thingList(), QStringLiteral("materials"))
 {
     // One connection alert in the screen's life; later failures only undo.
     requests_.setConnectionAlert(ui::Requests::ConnectionAlert::OncePerScreen);
+
+    men_.fields = [this](Load) { return men_.withPaging({{QStringLiteral("userId"), userId()}}); };
+    men_.recordTapped = [this](int row) { openRepairman(row); };
+    things_.fields = [this](Load load) { return thingFields(load); };
+    things_.pageShown = [this](Load load) {
+        if (load == Load::Refresh)
+            shownQuery_ = reloadQuery_;
+    };
+    things_.refreshUndone = [this] {
+        query_ = shownQuery_; // back to the query of the records shown
+        showSortHeader();
+    };
 }
 
 void WorkBenchViewController::viewDidLoad()
@@ -94,14 +118,10 @@ void WorkBenchViewController::viewDidLoad()
     buildManPage(H);
 
     requestRepairFormStatistics();
-    men_.paging.limit = kLimit;
-    const auto manTicket = men_.beginFirstPage();
-    requestManList(userId(), men_.paging.start, kLimit, net::Tag::RepairmenPage, manTicket, Load::First);
-    things_.paging.limit = kLimit;
-    const auto thingTicket = things_.beginFirstPage();
-    const MaterialsQuery &q = things_.query;
-    requestAssestList(things_.paging.start, kLimit, q.order, q.dir, q.condition, net::Tag::MaterialsPage, thingTicket,
-                      Load::First);
+    men_.list.limit = kLimit;
+    men_.requestFirstPage();
+    things_.list.limit = kLimit;
+    things_.requestFirstPage();
 }
 
 // ---- pages
@@ -205,11 +225,8 @@ void WorkBenchViewController::buildThingPage(int H)
     for (QLabel *l : {useLabel, useIconImageView, totalLabel, totalIconImageView})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    thingTableView = new TableView(thingView);
-    thingTableView->setGeometry(10, 109, 300, H - 277);
-    setViewTag(thingTableView, kThingTableTag);
-    setUpList(thingTableView, kThingControlTag);
-    thingControl_ = thingTableView->findChild<PullToRefreshControl *>();
+    setUpList(things_, thingView, QRect(10, 109, 300, H - 277), kThingTableTag, kThingControlTag);
+    thingTableView = things_.table;
 }
 
 void WorkBenchViewController::buildManPage(int H)
@@ -219,23 +236,36 @@ void WorkBenchViewController::buildManPage(int H)
     manView->setGeometry(640, 0, 320, H - 157);
     setPatternBackground(manView, Images::skin(QStringLiteral("%@_big_list_bg")));
 
-    manTableView = new TableView(manView);
-    manTableView->setGeometry(10, 10, 300, H - 177);
-    setViewTag(manTableView, kManTableTag);
-    setUpList(manTableView, kManControlTag);
-    manControl_ = manTableView->findChild<PullToRefreshControl *>();
+    setUpList(men_, manView, QRect(10, 10, 300, H - 177), kManTableTag, kManControlTag);
+    manTableView = men_.table;
 }
 
-void WorkBenchViewController::setUpList(TableView *table, int controlTag)
+void WorkBenchViewController::setUpList(ui::PagedTable &list, QWidget *page, const QRect &frame, int tableTag,
+                                        int controlTag)
 {
-    table->setSeparatorStyle(TableView::SeparatorStyle::None);
-    setBackgroundColor(table, Qt::white);
-    table->setAlwaysBounceVertical(true);
-    table->setDataSource(this);
-    table->setDelegate(this);
+    list.loadMoreLooks = WorkBenchRows::loadMoreLooks();
+    ui::PagedTable::TableSetup setup;
+    setup.parent = page;
+    setup.frame = frame;
+    setup.rows = this;
+    setup.tableTag = tableTag;
+    setup.controlTag = controlTag;
+    setup.background = Qt::white;
+    setup.delegate = this;
+    setup.pullDelegate = this;
+    setup.toastOver = view();
+    list.makeTable(setup);
+}
 
-    looks::listRefreshControl(table, controlTag, this);
-    table->reloadData();
+ui::PagedTable *WorkBenchViewController::listOf(const QWidget *view)
+{
+    switch (viewTag(view)) {
+    case kManTableTag:
+    case kManControlTag: return &men_;
+    case kThingTableTag:
+    case kThingControlTag: return &things_;
+    default: return nullptr;
+    }
 }
 
 QString WorkBenchViewController::userId() const
@@ -273,154 +303,50 @@ void WorkBenchViewController::recivedRepairFormStatistics(const RepairStatistics
     }
 }
 
-// ---- repairmen
-
-void WorkBenchViewController::requestManList(const QString &userId, const QString &start, const QString &limit,
-                                             net::Tag tag, Ticket ticket, Load load)
-{
-    net::logStep(__func__, __LINE__, QStringLiteral("请求工人列表"));
-    ui::RequestOptions options;
-    options.purpose = kManPurpose;
-    if (load == Load::First) {
-        options.overlayOver = manTableView;
-        options.overlayText = looks::kLoadingText;
-    }
-    options.onFailure = [this, ticket, load] {
-        if (load == Load::Refresh) {
-            men_.refreshFailed(ticket);
-            if (manControl_)
-                manControl_->endRefreshing();
-        } else {
-            men_.pageFailed(ticket);
-        }
-    };
-    requests_.post(
-        tag, {{QStringLiteral("userId"), userId}, {QStringLiteral("start"), start}, {QStringLiteral("limit"), limit}},
-        [this, ticket, load](const net::Reply &reply) { recivedManList(ticket, load, reply); }, options);
-}
-
-bool WorkBenchViewController::requestManPage()
-{
-    const Ticket ticket = men_.beginPage();
-    if (ticket == WorkBench::RepairmenList::kNone)
-        return false;
-    requestManList(userId(), men_.paging.start, kLimit, net::Tag::RepairmenPage, ticket, Load::Next);
-    return true;
-}
-
-void WorkBenchViewController::recivedManList(Ticket ticket, Load load, const net::Reply &reply)
-{
-    // A refresh without records ends like a failed one: the list goes on
-    // from where it was.
-    const auto answer = men_.answer(ticket, load == Load::Refresh, reply.data());
-    if (answer == WorkBench::RepairmenList::Answer::Stale)
-        return;
-    if (answer == WorkBench::RepairmenList::Answer::Taken) {
-        net::logStep(__func__, __LINE__, QStringLiteral("处理人员列表数据"));
-        manTableView->reloadData();
-    } else if (isViewLoaded()) {
-        Toast::show(view(), QStringLiteral("获取人员失败"));
-    }
-    if (manControl_)
-        manControl_->endRefreshing();
-}
-
 // ---- materials
 
-void WorkBenchViewController::requestAssestList(const QString &start, const QString &limit, const QString &order,
-                                                const QString &dir, const QString &condition, net::Tag tag,
-                                                Ticket ticket, Load load)
+net::Fields WorkBenchViewController::thingFields(Load load)
 {
-    net::logStep(__func__, __LINE__, QStringLiteral("请求材料列表"));
-    ui::RequestOptions options;
-    options.purpose = kThingPurpose;
-    // Unlike the repairmen, every reload from the start covers the list too.
-    if (load != Load::Next) {
-        options.overlayOver = thingTableView;
-        options.overlayText = looks::kLoadingText;
-    }
-    options.onFailure = [this, ticket, load] {
-        if (load == Load::Refresh) {
-            if (things_.refreshFailed(ticket))
-                showSortHeader(); // back to the query of the records shown
-            if (thingControl_)
-                thingControl_->endRefreshing();
-        } else {
-            things_.pageFailed(ticket);
-        }
-    };
-    requests_.post(
-        tag,
-        {{QStringLiteral("userId"), userId()},
-         {QStringLiteral("start"), start},
-         {QStringLiteral("limit"), limit},
-         {QStringLiteral("order"), order},
-         {QStringLiteral("dir"), dir},
-         {QStringLiteral("condition"), condition.isNull() ? QStringLiteral("") : condition}},
-        [this, ticket, load](const net::Reply &reply) { recivedAssestList(ticket, load, reply); }, options);
-}
-
-bool WorkBenchViewController::requestThingPage()
-{
-    const Ticket ticket = things_.beginPage();
-    if (ticket == WorkBench::MaterialsList::kNone)
-        return false;
-    const MaterialsQuery &q = things_.query;
-    requestAssestList(things_.paging.start, kLimit, q.order, q.dir, q.condition, net::Tag::MaterialsPage, ticket,
-                      Load::Next);
-    return true;
+    if (load == Load::Refresh)
+        reloadQuery_ = query_;
+    return {{QStringLiteral("userId"), userId()},
+            {QStringLiteral("start"), things_.list.start},
+            {QStringLiteral("limit"), things_.list.limit},
+            {QStringLiteral("order"), query_.order},
+            {QStringLiteral("dir"), query_.dir},
+            {QStringLiteral("condition"), query_.condition.isNull() ? QStringLiteral("") : query_.condition}};
 }
 
 void WorkBenchViewController::refreshThingList()
 {
-    const Ticket ticket = things_.beginRefresh();
-    const MaterialsQuery &q = things_.query;
-    requestAssestList(things_.paging.start, kLimit, q.order, q.dir, q.condition, net::Tag::MaterialsRefresh, ticket,
-                      Load::Refresh);
-}
-
-void WorkBenchViewController::recivedAssestList(Ticket ticket, Load load, const net::Reply &reply)
-{
-    const auto answer = things_.answer(ticket, load == Load::Refresh, reply.data());
-    if (answer == WorkBench::MaterialsList::Answer::Stale)
-        return;
-    if (answer == WorkBench::MaterialsList::Answer::Taken) {
-        net::logStep(__func__, __LINE__, QStringLiteral("处理材料列表数据"));
-        thingTableView->reloadData();
-    } else {
-        showSortHeader(); // a refresh without records went back to the query shown
-        if (isViewLoaded())
-            Toast::show(view(), QStringLiteral("获取材料失败"));
-    }
-    if (thingControl_)
-        thingControl_->endRefreshing();
+    things_.requestRefresh();
 }
 
 void WorkBenchViewController::searchButtonClick()
 {
-    things_.query.condition = searchTextField->text();
-    platform::log(things_.query.condition);
+    query_.condition = searchTextField->text();
+    platform::log(query_.condition);
     searchTextField->clearFocus();
     refreshThingList();
 }
 
 void WorkBenchViewController::useImageClick()
 {
-    things_.query.sortByUse();
+    query_.sortByUse();
     showSortHeader();
     refreshThingList();
 }
 
 void WorkBenchViewController::totalImageClick()
 {
-    things_.query.sortByStock();
+    query_.sortByStock();
     showSortHeader();
     refreshThingList();
 }
 
 void WorkBenchViewController::showSortHeader()
 {
-    const MaterialsQuery &q = things_.query;
+    const MaterialsQuery &q = query_;
     const bool stock = q.chosen() == MaterialsQuery::Column::Stock;
     looks::setTextColour(useLabel, stock ? kOtherHeader : kChosenHeader);
     looks::setTextColour(totalLabel, stock ? kChosenHeader : kOtherHeader);
@@ -436,11 +362,8 @@ void WorkBenchViewController::showSortHeader()
 
 int WorkBenchViewController::numberOfRows(TableView *tableView)
 {
-    switch (viewTag(tableView)) {
-    case kManTableTag: return men_.paging.count() + 1;
-    case kThingTableTag: return things_.paging.count() + 1;
-    default: return 0;
-    }
+    const ui::PagedTable *list = listOf(tableView);
+    return list ? list->list.count() + 1 : 0;
 }
 
 int WorkBenchViewController::heightForRow(TableView *tableView, int)
@@ -450,60 +373,37 @@ int WorkBenchViewController::heightForRow(TableView *tableView, int)
 
 TableViewCell *WorkBenchViewController::cellForRow(TableView *tableView, int row)
 {
-    if (viewTag(tableView) == kManTableTag) {
-        if (row < men_.paging.count())
-            return WorkBenchRows::manRow(men_.paging.records.at(row).toObject());
-        manMoreCell_ = WorkBenchRows::loadMoreRow(men_.paging.hasMore, WorkBenchRows::kManRowHeight);
-        return manMoreCell_;
-    }
-    if (viewTag(tableView) == kThingTableTag) {
-        if (row < things_.paging.count())
-            return WorkBenchRows::thingRow(things_.paging.records.at(row).toObject());
-        thingMoreCell_ = WorkBenchRows::loadMoreRow(things_.paging.hasMore, WorkBenchRows::kThingRowHeight);
-        return thingMoreCell_;
-    }
-    return new TableViewCell();
-}
-
-void WorkBenchViewController::loadMore(TableView *tableView, TableViewCell *cell, const QString &text)
-{
-    const bool man = viewTag(tableView) == kManTableTag;
-    if (!(man ? requestManPage() : requestThingPage()))
-        return;
-    if (QLabel *more = cell ? cell->findChild<QLabel *>(QStringLiteral("moreLabel")) : nullptr)
-        more->setText(text);
+    ui::PagedTable *list = listOf(tableView);
+    if (!list)
+        return new TableViewCell();
+    if (list->isLoadMoreRow(row))
+        return list->loadMoreCell(tableView);
+    const QJsonObject record = list->list.records.at(row).toObject();
+    return list == &men_ ? WorkBenchRows::manRow(record) : WorkBenchRows::thingRow(record);
 }
 
 void WorkBenchViewController::willDisplayCell(TableView *tableView, TableViewCell *cell, int row)
 {
-    const int tag = viewTag(tableView);
-    if (tag != kManTableTag && tag != kThingTableTag)
-        return;
-    const PagedList &paging = tag == kManTableTag ? men_.paging : things_.paging;
-    if (row != paging.count())
-        return;
-    // A row that has asked once waits until it is built again.
-    const QLabel *more = cell->findChild<QLabel *>(QStringLiteral("moreLabel"));
-    if (more && more->text() != PagedList::kLoadingText)
-        loadMore(tableView, cell, PagedList::kLoadingText);
+    if (ui::PagedTable *list = listOf(tableView))
+        list->willDisplayCell(tableView, cell, row);
 }
 
+bool WorkBenchViewController::willSelectRow(TableView *tableView, int row)
+{
+    ui::PagedTable *list = listOf(tableView);
+    return list && list->willSelectRow(tableView, row);
+}
+
+// A material row is for reading only; a repairman's opens his orders.
 void WorkBenchViewController::didSelectRow(TableView *tableView, int row)
 {
-    const int tag = viewTag(tableView);
-    if (tag == kThingTableTag) {
-        if (row == things_.paging.count() && row > 0)
-            loadMore(tableView, thingMoreCell_, QStringLiteral("正在加载..."));
-        return; // a material row is for reading only
-    }
-    if (tag != kManTableTag || row < 0)
-        return;
-    if (row == men_.paging.count()) {
-        if (row > 0)
-            loadMore(tableView, manMoreCell_, QStringLiteral("正在加载..."));
-        return;
-    }
-    const QJsonObject record = men_.paging.records.at(row).toObject();
+    if (ui::PagedTable *list = listOf(tableView))
+        list->didSelectRow(tableView, row);
+}
+
+void WorkBenchViewController::openRepairman(int row)
+{
+    const QJsonObject record = men_.list.records.at(row).toObject();
     const QString id = WorkBenchRows::repairmanId(record);
     if (id.isNull())
         return; // nobody to open
@@ -519,20 +419,14 @@ void WorkBenchViewController::didSelectRow(TableView *tableView, int row)
 void WorkBenchViewController::scrollViewDidScroll(ScrollView *view)
 {
     platform::log(QString::number(viewTag(view->parentWidget())));
-    const int tag = viewTag(view);
-    if (tag == kManTableTag && manControl_)
-        manControl_->containingScrollViewDidScroll(view);
-    else if (tag == kThingTableTag && thingControl_)
-        thingControl_->containingScrollViewDidScroll(view);
+    if (ui::PagedTable *list = listOf(view))
+        list->scrollViewDidScroll(view);
 }
 
-void WorkBenchViewController::scrollViewDidEndDragging(ScrollView *view, bool)
+void WorkBenchViewController::scrollViewDidEndDragging(ScrollView *view, bool willDecelerate)
 {
-    const int tag = viewTag(view);
-    if (tag == kManTableTag && manControl_)
-        manControl_->containingScrollViewDidEndDragging(view);
-    else if (tag == kThingTableTag && thingControl_)
-        thingControl_->containingScrollViewDidEndDragging(view);
+    if (ui::PagedTable *list = listOf(view))
+        list->scrollViewDidEndDragging(view, willDecelerate);
 }
 
 void WorkBenchViewController::scrollViewDidEndDecelerating(ScrollView *view)
@@ -545,10 +439,6 @@ void WorkBenchViewController::scrollViewDidEndDecelerating(ScrollView *view)
 
 void WorkBenchViewController::pullToRefreshControlDidRefresh(PullToRefreshControl *control)
 {
-    if (viewTag(control) == kManControlTag) {
-        const Ticket ticket = men_.beginRefresh();
-        requestManList(userId(), men_.paging.start, kLimit, net::Tag::RepairmenRefresh, ticket, Load::Refresh);
-    } else if (viewTag(control) == kThingControlTag) {
-        refreshThingList();
-    }
+    if (ui::PagedTable *list = listOf(control))
+        list->pullToRefreshControlDidRefresh(control);
 }

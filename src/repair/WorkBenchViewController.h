@@ -5,6 +5,7 @@
 #include "platform/views/TableView.h"
 #include "repair/RepairStatistics.h"
 #include "repair/WorkBenchLists.h"
+#include "ui/PagedTable.h"
 #include "ui/Requests.h"
 
 #include <QLabel>
@@ -53,6 +54,7 @@ public:
     static inline const QString kLimit = QStringLiteral("10");
 
     // Tables.
+    bool willSelectRow(platform::TableView *tableView, int row) override;
     int numberOfRows(platform::TableView *tableView) override;
     int heightForRow(platform::TableView *tableView, int row) override;
     platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
@@ -78,41 +80,28 @@ private:
     void buildStatisticsPage(int H);
     void buildThingPage(int H);
     void buildManPage(int H);
-    void setUpList(platform::TableView *table, int controlTag);
+    void setUpList(ui::PagedTable &list, QWidget *page, const QRect &frame, int tableTag, int controlTag);
+    // The list a table, a scroll view or a pull control belongs to, by tag.
+    ui::PagedTable *listOf(const QWidget *view);
 
     void requestRepairFormStatistics();
     void recivedRepairFormStatistics(const RepairStatistics::Figures &figures);
 
-    // How a list request loads: the first page (under the overlay), a
-    // further page from the load-more row, or a reload from the start.
-    enum class Load { First, Next, Refresh };
-    using Ticket = WorkBench::RepairmenList::Ticket;
-
-    void requestManList(const QString &userId, const QString &start, const QString &limit, net::Tag tag, Ticket ticket,
-                        Load load);
-    // False when no page is asked for (nothing more, or one already out).
-    bool requestManPage();
-    void recivedManList(Ticket ticket, Load load, const net::Reply &reply);
-
-    // Search, sorting and the pull all reload the materials the same way.
-    void requestAssestList(const QString &start, const QString &limit, const QString &order, const QString &dir,
-                           const QString &condition, net::Tag tag, Ticket ticket, Load load);
-    bool requestThingPage();
+    net::Fields thingFields(ui::PagedTable::Load load);
     void refreshThingList();
-    void recivedAssestList(Ticket ticket, Load load, const net::Reply &reply);
     void showSortHeader();
 
     QString userId() const;
-    // The load-more row of a table, its label and what its list asks for.
-    void loadMore(platform::TableView *tableView, platform::TableViewCell *cell, const QString &text);
+    void openRepairman(int row);
 
     ui::Requests requests_{this};
-    WorkBench::RepairmenList men_;
-    WorkBench::MaterialsList things_;
-    QPointer<platform::PullToRefreshControl> manControl_;
-    QPointer<platform::PullToRefreshControl> thingControl_;
-    QPointer<platform::TableViewCell> manMoreCell_;
-    QPointer<platform::TableViewCell> thingMoreCell_;
+    ui::PagedTable men_;
+    ui::PagedTable things_;
+    // What the materials list asks for; that of the records on screen, to
+    // go back to when a re-sort or search fails; that of the latest reload.
+    WorkBench::MaterialsQuery query_;
+    WorkBench::MaterialsQuery shownQuery_;
+    WorkBench::MaterialsQuery reloadQuery_;
 
     // Per block (month, today, week, year): the date text and three values.
     std::array<QLabel *, 4> dateLabels_{};

@@ -3,13 +3,12 @@
 #include "platform/views/TableView.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include <optional>
-
-class QLabel;
 
 namespace ui {
 

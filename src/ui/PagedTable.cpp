@@ -116,7 +116,8 @@ void PagedTable::recived(Load load, const net::Reply &reply)
                                                                              : endpoint_.failureText);
         return;
     }
-    net::logStep(__func__, __LINE__, endpoint_.replyLog);
+    if (!endpoint_.replyLog.isEmpty())
+        net::logStep(__func__, __LINE__, endpoint_.replyLog);
     if (isRefresh)
         list.takeRefresh(reply.dataList());
     else if (takePage)

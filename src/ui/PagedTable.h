@@ -36,7 +36,7 @@ public:
         net::Tag pageTag;
         net::Tag refreshTag;
         QString requestLog;          // logged with each request, unless empty
-        QString replyLog;            // logged with each page taken
+        QString replyLog;            // logged with each page taken, unless empty
         QString failureText;         // toast for a reply without "data"
         bool logsCount = false;      // each reply's record count follows its log line
         QString refreshFailureText;  // toast for a refresh without "data"; empty: failureText
@@ -100,6 +100,9 @@ public:
     // or for another kind); a failure restores what the last pull saved.
     void reload(bool withOverlay);
 
+    // A page or refresh reply as the request helper hands it over.
+    void recived(Load load, const net::Reply &reply);
+
     bool isPending() const { return requests_.isPending(purpose_); }
     // For lists of one record per row with the load-more row last.
     bool isLoadMoreRow(int row) const { return row == list.count(); }
@@ -124,7 +127,6 @@ public:
 
 private:
     void send(Load load, bool withOverlay);
-    void recived(Load load, const net::Reply &reply);
     void undoRefresh();
     LoadMoreCell *loadMoreAt(platform::TableView *tableView, int row) const;
 

@@ -73,20 +73,17 @@ int rowHeight(const Thread &thread, int row)
     return isText(record) ? contentHeight(text(record, "content")) + 52 : kVoiceRowHeight;
 }
 
-TableViewCell *moreRow()
+ui::LoadMoreLooks moreLooks()
 {
-    auto *cell = new TableViewCell(QStringLiteral("loadMoreCell"));
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    setBackgroundColor(cell, looks::segmentBackground());
-    QLabel *label = looks::plainLabel(cell->contentView(), QRect(80, 10, 160, 59), kMoreText,
-                                      looks::kCaption.aligned(Qt::AlignCenter));
-    label->setObjectName(QStringLiteral("moreLabel"));
-    return cell;
+    ui::LoadMoreLooks looks;
+    looks.background = looks::segmentBackground();
+    return looks;
 }
 
 QLabel *moreLabel(TableViewCell *cell)
 {
-    return cell ? cell->findChild<QLabel *>(QStringLiteral("moreLabel")) : nullptr;
+    auto *more = qobject_cast<ui::LoadMoreCell *>(cell);
+    return more ? more->moreLabel() : nullptr;
 }
 
 TableViewCell *messageRow(const QJsonObject &record, int index, bool own, bool shaded,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LoadMoreRow.h"
 #include "ui/PagedList.h"
 
 #include <QJsonArray>
@@ -19,10 +20,12 @@ class TableViewCell;
 // message, the row heights and views, the level images and the duration text.
 namespace FeedBackRows {
 
-// The thread's records and paging.
+// The thread's records and paging, over the list's paging state.
 class Thread {
 public:
-    PagedList paging; // start, limit, hasMore; `records` is the list shown
+    explicit Thread(PagedList &list) : paging(list) {}
+
+    PagedList &paging; // start, limit, hasMore; `records` is the list shown
 
     const QJsonArray &records() const { return paging.records; }
     int count() const { return paging.count(); }
@@ -43,7 +46,6 @@ public:
     int lastRow() const { return rowCount() - 1; }
 };
 
-inline const QString kMoreText = QStringLiteral("更多...");
 constexpr int kMoreRowHeight = 20;
 constexpr int kVoiceRowHeight = 47;
 constexpr int kVoiceIconTag = 50000; // plus the message's index in the records
@@ -58,7 +60,7 @@ int contentHeight(const QString &text);
 int rowHeight(const Thread &thread, int row);
 
 // The load-more row: "更多..." on (238, 238, 238).
-platform::TableViewCell *moreRow();
+ui::LoadMoreLooks moreLooks();
 QLabel *moreLabel(platform::TableViewCell *cell);
 // A message row; a voice note's icon calls onVoiceTap with the record's
 // index. `shaded`: the load-more row is shown.

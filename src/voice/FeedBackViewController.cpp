@@ -42,12 +42,29 @@ QElapsedTimer &steadyClock()
     return clock;
 }
 
+// Only older pages, asked for by the top row coming into view.
+ui::PagedTable::Endpoint threadList()
+{
+    ui::PagedTable::Endpoint list(net::Tag::FeedbackPage, net::Tag::FeedbackPage, QStringLiteral("请求反馈列表"),
+                                  QString(), QStringLiteral("获取数据失败"));
+    list.loadsOnTap = false;
+    list.coversFirstPage = false;
+    return list;
+}
+
 } // namespace
 
 std::function<qint64()> FeedBackViewController::clockMs = [] { return steadyClock().elapsed(); };
 
-FeedBackViewController::FeedBackViewController()
+FeedBackViewController::FeedBackViewController() : paged_(requests_, threadList())
 {
+    paged_.fields = [this](ui::PagedTable::Load) {
+        return paged_.withPaging({{QStringLiteral("repairFormId"), repairFormId}});
+    };
+    // Older pages go in front; a page ends with its last row at the bottom.
+    paged_.takePage = [this](const QJsonArray &page) { scrollRow_ = thread_.takePage(page); };
+    paged_.showPage = [this] { reloadAndScroll(scrollRow_, false); };
+    paged_.loadMoreLooks = FeedBackRows::moreLooks();
     timer_.setInterval(kLevelIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &FeedBackViewController::updateLevel);
 }
@@ -78,12 +95,13 @@ void FeedBackViewController::viewDidLoad()
     updateNavigationItem();
 
     const int tableHeight = looks::heightBelowBar() - kBarHeight;
-    tableView = new TableView(v);
-    tableView->setGeometry(0, 0, looks::kScreenWidth, tableHeight);
-    setBackgroundColor(tableView, Qt::transparent);
-    tableView->setSeparatorStyle(TableView::SeparatorStyle::None);
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
+    ui::PagedTable::TableSetup setup;
+    setup.parent = v;
+    setup.frame = QRect(0, 0, looks::kScreenWidth, tableHeight);
+    setup.rows = this;
+    setup.tableTag = 0;
+    setup.controlTag = 0; // no pull: the thread has no refresh
+    tableView = paged_.makeTable(setup);
 
     inputView = new QWidget(v);
     inputView->setObjectName(QStringLiteral("inputView"));
@@ -125,7 +143,7 @@ void FeedBackViewController::viewDidLoad()
     subVoiceImageView = looks::imageLabel(voiceImageView, QRect(0, 0, 134, 134), FeedBackRows::levelImageName(0));
     voiceImageView->hide();
 
-    requestFeedBackList(thread_.paging.start, thread_.paging.limit, net::Tag::FeedbackPage);
+    paged_.requestFirstPage();
 
     AudioSession &session = AudioSession::shared();
     session.setCategory(AudioSession::Category::PlayAndRecord);
@@ -146,25 +164,6 @@ void FeedBackViewController::cancel()
 }
 
 // ---- requests and replies
-
-void FeedBackViewController::requestFeedBackList(const QString &start, const QString &limit, net::Tag tag)
-{
-    net::logStep(__func__, __LINE__, QStringLiteral("请求反馈列表"));
-    requests_.post(tag,
-                   {{QStringLiteral("repairFormId"), repairFormId},
-                    {QStringLiteral("start"), start},
-                    {QStringLiteral("limit"), limit}},
-                   [this](const net::Reply &reply) { recivedFeedBackList(reply); });
-}
-
-void FeedBackViewController::recivedFeedBackList(const net::Reply &reply)
-{
-    if (!reply.data().isArray()) {
-        Toast::show(view(), QStringLiteral("获取数据失败"));
-        return;
-    }
-    reloadAndScroll(thread_.takePage(reply.dataList()), false);
-}
 
 void FeedBackViewController::requestSaveFeedBack()
 {
@@ -239,16 +238,11 @@ void FeedBackViewController::recivedVoiceUpload(const net::Reply &reply, const Q
 
 void FeedBackViewController::reloadAndScroll(int row, bool animated)
 {
-    // As on the phone, rows show only after the table has scrolled: the
-    // load-more row asks for a page only when it is really in view.
-    settling_ = true;
-    tableView->reloadData();
-    if (row >= 0 && row < thread_.rowCount())
-        tableView->scrollToRow(row, TableView::ScrollPosition::Bottom, animated);
-    settling_ = false;
-    if (thread_.isMoreRow(0))
-        if (TableViewCell *more = tableView->cellForRowAt(0))
-            willDisplayCell(tableView, more, 0);
+    // The load-more row asks for a page only when it is really in view.
+    paged_.reloadThen([&] {
+        if (row >= 0 && row < thread_.rowCount())
+            tableView->scrollToRow(row, TableView::ScrollPosition::Bottom, animated);
+    });
 }
 
 // ---- table
@@ -263,25 +257,15 @@ int FeedBackViewController::heightForRow(TableView *, int row)
     return FeedBackRows::rowHeight(thread_, row);
 }
 
-TableViewCell *FeedBackViewController::cellForRow(TableView *, int row)
+TableViewCell *FeedBackViewController::cellForRow(TableView *table, int row)
 {
-    if (thread_.isMoreRow(row)) {
-        moreCell_ = FeedBackRows::moreRow();
-        return moreCell_;
-    }
+    if (thread_.isMoreRow(row))
+        return paged_.loadMoreCell(table);
     const int index = thread_.recordIndex(row);
     const QJsonObject record = thread_.records().at(index).toObject();
     const QString userId = myDelegate && myDelegate->loginUserModel ? myDelegate->loginUserModel->userId : QString();
     return FeedBackRows::messageRow(record, index, FeedBackRows::isOwn(record, userId), thread_.hasMore(),
                                     [this](int i) { playVoice(i); });
-}
-
-void FeedBackViewController::willDisplayCell(TableView *, TableViewCell *cell, int row)
-{
-    if (settling_ || !thread_.isMoreRow(row))
-        return;
-    if (thread_.paging.claimLoadMore(FeedBackRows::moreLabel(cell)))
-        requestFeedBackList(thread_.paging.start, thread_.paging.limit, net::Tag::FeedbackPage);
 }
 
 // ---- text and voice mode, sending text

@@ -3,6 +3,7 @@
 #include "net/Reply.h"
 #include "platform/screens/ViewController.h"
 #include "platform/views/TableView.h"
+#include "ui/PagedTable.h"
 #include "ui/Requests.h"
 #include "voice/FeedBackRows.h"
 #include "voice/RecordAudio.h"
@@ -30,7 +31,6 @@ class ImageBarButton;
 // it as AMR, and plays a voice note when its icon is tapped.
 class FeedBackViewController : public platform::ViewController,
                                public platform::TableViewDataSource,
-                               public platform::TableViewDelegate,
                                public voice::RecordAudioDelegate {
     Q_OBJECT
 public:
@@ -65,10 +65,8 @@ public:
     // The level timer's period.
     static constexpr int kLevelIntervalMs = 50;
 
-    void requestFeedBackList(const QString &start, const QString &limit, net::Tag tag);
     void requestSaveFeedBack();
     void requestVoiceUpload(const QByteArray &amr, const QString &second);
-    void recivedFeedBackList(const net::Reply &reply);
     void recivedSaveFeedBack(const net::Reply &reply);
     void recivedVoiceUpload(const net::Reply &reply, const QByteArray &amr);
 
@@ -76,8 +74,6 @@ public:
     int numberOfRows(platform::TableView *tableView) override;
     int heightForRow(platform::TableView *tableView, int row) override;
     platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
-    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, int row) override;
-    bool willSelectRow(platform::TableView *, int) override { return false; }
 
 public slots:
     void cancel();
@@ -102,8 +98,10 @@ private:
     void reloadAndScroll(int row, bool animated);
     void play(const QByteArray &amr);
 
-    FeedBackRows::Thread thread_;
-    QPointer<platform::TableViewCell> moreCell_;
+    ui::Requests requests_{this};
+    ui::PagedTable paged_;
+    FeedBackRows::Thread thread_{paged_.list};
+    int scrollRow_ = -1; // the row a page brings to the bottom
     bool subing_ = false;
     bool voiceMode_ = false;
     bool holding_ = false;
@@ -116,6 +114,4 @@ private:
     qint64 touchDownMs_ = 0;
     int uploads_ = 0;
     bool downloading_ = false;
-    bool settling_ = false;
-    ui::Requests requests_{this};
 };

@@ -436,6 +436,24 @@ private slots:
         QCOMPARE(rowText(t, 0, "nameLabel"), QString("师傅100"));
     }
 
+    // While a pull is on its way the load-more row asks for nothing: that
+    // page would start at the pull's "0".
+    void noPageWhileRefreshing()
+    {
+        server.setReply(kMen, ScriptedReply::json(men(10)));
+        server.queueReply(kMen, ScriptedReply::silence());
+        open();
+        showPage(2);
+        TableView *t = screen->manTableView;
+        QTRY_COMPARE(t->numberOfRows(), 11);
+        pull(t);
+        QVERIFY(server.waitForRequests(kMen, 2));
+        scrollToEnd(t);
+        QCOMPARE(lastRow(t)->findChild<QLabel *>("moreLabel")->text(), QString("正在加载中..."));
+        // Each request is logged as it is sent: the first page and the pull.
+        QCOMPARE(logs.count(QStringLiteral("请求工人列表")), 2);
+    }
+
     void openRepairman()
     {
         QJsonArray records = QJsonDocument::fromJson(men(2)).object().value("data").toArray();
@@ -562,6 +580,42 @@ private slots:
         QVERIFY(server.waitForRequests(kThings, next));
         QCOMPARE(fields(server.requests(kThings).at(next - 1), {"start", "order", "dir"}),
                  (QStringList{"start=20", "order=0", "dir=1"}));
+        QTRY_COMPARE(t->numberOfRows(), 23);
+    }
+
+    // Two re-sorts before any answer: the second's failure goes back to the
+    // search on screen, not to the first tap's sort, and the next page goes
+    // on from the records shown.
+    void failureAfterTwoResorts()
+    {
+        server.setReply(kThings, ScriptedReply::json(things(10)));
+        server.queueReply(kThings, ScriptedReply::json(things(10, 0, QStringLiteral("灯管"))));
+        server.queueReply(kThings, ScriptedReply::json(things(10, 10, QStringLiteral("灯管"))));
+        server.queueReply(kThings, ScriptedReply::silence());
+        server.queueReply(kThings, ScriptedReply::closeWithoutAnswer());
+        server.queueReply(kThings, ScriptedReply::json(things(2, 20, QStringLiteral("灯管"))));
+        open();
+        showPage(1);
+        TableView *t = screen->thingTableView;
+        QTRY_COMPARE(t->numberOfRows(), 11);
+        typeText(screen->searchTextField, QStringLiteral("灯管"));
+        tap(screen->view()->findChild<QAbstractButton *>("searchButton"));
+        QTRY_COMPARE(rowText(t, 0, "nameLabel"), QString("灯管0"));
+        scrollToEnd(t);
+        QTRY_COMPARE(t->numberOfRows(), 21);
+
+        tap(header("useHeader"));
+        QVERIFY(server.waitForRequests(kThings, 4));
+        tap(header("useHeader"));
+        QCOMPARE(imageOf(screen->useIconImageView), QString("up_foc"));
+        dismissAlert();
+        QCOMPARE(imageOf(screen->useIconImageView), QString("down_foc"));
+        QTRY_VERIFY(!loading(t));
+        QCOMPARE(t->numberOfRows(), 21);
+        scrollToEnd(t);
+        QVERIFY(server.waitForRequests(kThings, 6));
+        QCOMPARE(fields(server.requests(kThings).at(5), {"start", "order", "dir", "condition"}),
+                 (QStringList{"start=20", "order=0", "dir=1", "condition=灯管"}));
         QTRY_COMPARE(t->numberOfRows(), 23);
     }
 

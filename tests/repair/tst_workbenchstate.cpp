@@ -1,5 +1,5 @@
-// The workbench's reading of the statistics and the bookkeeping of its two
-// lists, on their own.
+// The workbench's reading of the statistics and the materials list's sort
+// and search state, on their own.
 
 #include "repair/RepairStatistics.h"
 #include "repair/WorkBenchLists.h"
@@ -9,19 +9,9 @@
 #include <QJsonObject>
 #include <QTest>
 
-using WorkBench::MaterialsList;
 using WorkBench::MaterialsQuery;
-using WorkBench::RepairmenList;
 
 namespace {
-QJsonArray records(int n)
-{
-    QJsonArray list;
-    for (int i = 0; i < n; ++i)
-        list.append(QJsonObject{{QStringLiteral("userId"), i}});
-    return list;
-}
-
 QJsonValue data(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray("{\"data\":") + json + "}").object().value("data");
@@ -143,88 +133,6 @@ private slots:
         QCOMPARE(q.arrowImage(MaterialsQuery::Column::Use), useArrow);
         QCOMPARE(q.arrowImage(MaterialsQuery::Column::Stock), stockArrow);
         QCOMPARE(q.chosen() == MaterialsQuery::Column::Stock, stockChosen);
-    }
-
-    void onePageAtATime()
-    {
-        RepairmenList list;
-        const auto first = list.beginFirstPage();
-        QCOMPARE(list.beginPage(), RepairmenList::kNone); // nothing known to follow yet
-        QVERIFY(list.takePage(first, records(10)));
-        QVERIFY(!list.takePage(first, records(10))); // answered once
-
-        const auto second = list.beginPage();
-        QVERIFY(second != RepairmenList::kNone);
-        QCOMPARE(list.paging.start, QString("10"));
-        QCOMPARE(list.beginPage(), RepairmenList::kNone); // still out
-        QVERIFY(list.pageFailed(second));
-        QCOMPARE(list.paging.start, QString("10"));
-        QCOMPARE(list.paging.count(), 10);
-
-        const auto third = list.beginPage(); // a failed page may be asked again
-        QVERIFY(list.takePage(third, records(9)));
-        QCOMPARE(list.paging.start, QString("10"));
-        QCOMPARE(list.beginPage(), RepairmenList::kNone); // the end
-    }
-
-    void refreshMakesAPageStale()
-    {
-        RepairmenList list;
-        list.takePage(list.beginFirstPage(), records(10));
-        list.takePage(list.beginPage(), records(10));
-        const auto page = list.beginPage();
-        const auto refresh = list.beginRefresh();
-        QCOMPARE(list.paging.start, QString("0"));
-        QCOMPARE(list.beginPage(), RepairmenList::kNone); // not while refreshing
-        QVERIFY(!list.takePage(page, records(10)));       // asked before the refresh
-        QVERIFY(!list.pageFailed(page));
-        QCOMPARE(list.paging.count(), 20);
-        QVERIFY(list.takeRefresh(refresh, records(10)));
-        QCOMPARE(list.paging.count(), 10);
-        QCOMPARE(list.paging.start, QString("10"));
-    }
-
-    void failedRefreshRestoresStart()
-    {
-        RepairmenList list;
-        list.takePage(list.beginFirstPage(), records(10));
-        list.takePage(list.beginPage(), records(10));
-        QCOMPARE(list.paging.start, QString("20"));
-        const auto refresh = list.beginRefresh();
-        QCOMPARE(list.paging.startBak, QString("20"));
-        QVERIFY(list.refreshFailed(refresh));
-        QCOMPARE(list.paging.start, QString("20"));
-        QCOMPARE(list.paging.count(), 20);
-        QVERIFY(list.beginPage() != RepairmenList::kNone); // continues from 20
-    }
-
-    void failedResortRestoresQuery()
-    {
-        MaterialsList list;
-        list.takePage(list.beginFirstPage(), records(10));
-        list.takePage(list.beginPage(), records(10));
-
-        list.query.condition = QStringLiteral("灯管");
-        QVERIFY(list.takeRefresh(list.beginRefresh(), records(10))); // a search that succeeds
-        QCOMPARE(list.shownQuery().condition, QString("灯管"));
-        list.takePage(list.beginPage(), records(10));
-        QCOMPARE(list.paging.start, QString("20"));
-
-        // Two header taps before any answer: the second's failure goes back
-        // to the search on screen, not to the first tap's unanswered sort.
-        list.query.sortByUse();
-        const auto first = list.beginRefresh();
-        list.query.sortByUse();
-        const auto second = list.beginRefresh();
-        QCOMPARE(list.query.dir, QString("2"));
-        QVERIFY(!list.refreshFailed(first)); // superseded
-        QVERIFY(list.refreshFailed(second));
-        QVERIFY(list.query == list.shownQuery());
-        QCOMPARE(list.query.order, QString("0"));
-        QCOMPARE(list.query.dir, QString("1"));
-        QCOMPARE(list.query.condition, QString("灯管"));
-        QCOMPARE(list.paging.start, QString("20"));
-        QCOMPARE(list.paging.count(), 20);
     }
 };
 

@@ -195,7 +195,8 @@ private slots:
     {
         QFETCH(QList<int>, pages);
         QFETCH(QList<int>, scrollRows);
-        FeedBackRows::Thread thread;
+        PagedList paging;
+        FeedBackRows::Thread thread(paging);
         int from = 1000;
         QStringList expected;
         for (int p = 0; p < pages.size(); ++p) {

@@ -2,6 +2,7 @@
 // would against the loopback server and the real Secret Service.
 
 #include "account/UserLoginViewController.h"
+#include "app/AppDelegate.h"
 #include "app/MainViewController.h"
 #include "app/Screens.h"
 #include "app/WelcomeViewController.h"
@@ -21,7 +22,6 @@
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
-#include "ui/AppDelegate.h"
 
 #include <QFile>
 #include <QLabel>
@@ -350,11 +350,11 @@ private slots:
         auto *toast = login()->view()->findChild<Toast *>();
         QVERIFY(toast);
         QCOMPARE(toast->text(), QStringLiteral("登陆成功"));
-        QCOMPARE(app->loginUserModel->userId, QStringLiteral("1001"));
-        QCOMPARE(app->loginUserModel->hotelRoomId, QStringLiteral("1203"));
-        QCOMPARE(app->loginUserModel->realName, QStringLiteral("张三"));
-        QCOMPARE(app->modularArray.size(), 1);
-        QVERIFY(app->permissionDictionary.contains(QStringLiteral("notice")));
+        QCOMPARE(app->session.loginUserModel->userId, QStringLiteral("1001"));
+        QCOMPARE(app->session.loginUserModel->hotelRoomId, QStringLiteral("1203"));
+        QCOMPARE(app->session.loginUserModel->realName, QStringLiteral("张三"));
+        QCOMPARE(app->session.modularArray.size(), 1);
+        QVERIFY(app->session.permissionDictionary.contains(QStringLiteral("notice")));
         QVERIFY(!loginOverlay());
     }
 
@@ -390,8 +390,8 @@ private slots:
         server.setJson(kLogin, acceptedReply(json));
         launchLater();
         typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
-        QTRY_VERIFY(app->loginUserModel);
-        QCOMPARE(app->loginUserModel->hotelRoomId, text);
+        QTRY_VERIFY(app->session.loginUserModel);
+        QCOMPARE(app->session.loginUserModel->hotelRoomId, text);
     }
 
     void rememberedPasswordAndAutoLoginSurviveRestart()

@@ -203,8 +203,6 @@ void UserLoginViewController::recivedLogin(const net::Reply &reply)
     defaults.setBool(kAutoLogin, autoLoginCbv->checked());
     defaults.synchronize();
 
-    Toast::show(view(), QStringLiteral("登陆成功"));
-
     auto field = [&record](const char *key) { return JsonReader::text(record.value(QLatin1String(key))); };
     if (ui::Session *session = ui::Session::current()) {
         session->loginUserModel =
@@ -213,5 +211,9 @@ void UserLoginViewController::recivedLogin(const net::Reply &reply)
         session->modularArray = record.value(QLatin1String("modularName")).toArray();
         session->permissionDictionary = record.value(QLatin1String("permission")).toObject();
     }
+    mainViewController = nullptr;
     emit loggedIn();
+    // On the screen that replaces this one, where it can be seen.
+    const bool replaced = mainViewController && mainViewController->isViewLoaded();
+    Toast::show(replaced ? mainViewController->view() : view(), QStringLiteral("登陆成功"));
 }

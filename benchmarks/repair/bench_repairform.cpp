@@ -19,7 +19,7 @@
 #include "platform/views/StatusBarOverlay.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "support/TestServer.h"
-#include "ui/AppDelegate.h"
+#include "ui/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -253,9 +253,9 @@ int main(int argc, char **argv)
         return 1;
     net::Edition::current().setServerBaseURL(loopback.baseUrl());
 
-    AppDelegate delegate;
+    ui::Session session;
     platform::Images::setSkinName(QStringLiteral("new"));
-    delegate.loginUserModel = std::make_shared<UserModel>(
+    session.loginUserModel = std::make_shared<UserModel>(
         QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"), QStringLiteral("13800000000"),
         QStringLiteral("1203"), QStringLiteral("1号楼1203"), QStringLiteral("student"));
     nav = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());

@@ -13,7 +13,7 @@
 #include "platform/views/TableView.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/TestServer.h"
-#include "ui/AppDelegate.h"
+#include "ui/Session.h"
 
 #include "ListBench.h"
 
@@ -88,9 +88,9 @@ int main(int argc, char **argv)
     net::Edition::current().setServerBaseURL(server.baseUrl());
     registerScreens();
 
-    AppDelegate delegate;
+    ui::Session session;
     platform::Images::setSkinName(QStringLiteral("new"));
-    delegate.loginUserModel = std::make_shared<UserModel>(
+    session.loginUserModel = std::make_shared<UserModel>(
         QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"), QStringLiteral("13800000000"),
         QStringLiteral("1203"), QStringLiteral("1号楼1203"), QStringLiteral("student"));
     screen = std::make_shared<StudentRepairViewController>();

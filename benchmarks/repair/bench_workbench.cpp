@@ -17,7 +17,7 @@
 #include "platform/views/TableView.h"
 #include "repair/WorkBenchViewController.h"
 #include "support/TestServer.h"
-#include "ui/AppDelegate.h"
+#include "ui/Session.h"
 
 #include "ListBench.h"
 
@@ -154,11 +154,11 @@ int main(int argc, char **argv)
     net::Edition::current().setServerBaseURL(testServer.baseUrl());
     registerScreens();
 
-    AppDelegate delegate;
+    ui::Session session;
     platform::Images::setSkinName(QStringLiteral("new"));
-    delegate.loginUserModel = std::make_shared<UserModel>(QStringLiteral("2001"), QStringLiteral("管理员"),
-                                                          QStringLiteral("王经理"), QStringLiteral("13900000000"),
-                                                          QStringLiteral("0"), QString(), QStringLiteral("manager"));
+    session.loginUserModel = std::make_shared<UserModel>(QStringLiteral("2001"), QStringLiteral("管理员"),
+                                                         QStringLiteral("王经理"), QStringLiteral("13900000000"),
+                                                         QStringLiteral("0"), QString(), QStringLiteral("manager"));
     screen = std::make_shared<WorkBenchViewController>();
     auto nav = std::make_shared<platform::NavigationController>(screen);
     platform::Window window;

@@ -18,7 +18,7 @@
 #include "support/FakeAudio.h"
 #include "support/TestServer.h"
 #include "support/Tone.h"
-#include "ui/AppDelegate.h"
+#include "ui/Session.h"
 #include "voice/AmrConversion.h"
 #include "voice/FeedBackViewController.h"
 
@@ -149,9 +149,9 @@ int main(int argc, char **argv)
     net::Edition::current().setServerBaseURL(testServer.baseUrl());
     registerScreens();
 
-    AppDelegate delegate;
+    ui::Session session;
     platform::Images::setSkinName(QStringLiteral("new"));
-    delegate.loginUserModel = std::make_shared<UserModel>(
+    session.loginUserModel = std::make_shared<UserModel>(
         QStringLiteral("1001"), QStringLiteral("学生"), QStringLiteral("张三"), QStringLiteral("13800000000"),
         QStringLiteral("1203"), QStringLiteral("1号楼1203"), QStringLiteral("student"));
 

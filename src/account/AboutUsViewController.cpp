@@ -6,7 +6,6 @@
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
 #include <QLabel>
@@ -29,7 +28,6 @@ AboutUsViewController::AboutUsViewController() = default;
 
 void AboutUsViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
     setTitle(QStringLiteral("关于Dovrin"));

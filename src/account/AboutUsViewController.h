@@ -4,7 +4,6 @@
 
 #include <QPointer>
 
-class AppDelegate;
 class QAbstractButton;
 
 // The about page: logo, version, the customer-service line that dials when
@@ -13,8 +12,6 @@ class AboutUsViewController : public platform::ViewController {
     Q_OBJECT
 public:
     AboutUsViewController();
-
-    AppDelegate *appDelegate = nullptr;
 
     // The telephone strip (the label and its arrow tap through to it).
     QAbstractButton *phoneStrip() const { return phoneStrip_; }

@@ -5,7 +5,6 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
 using namespace platform;
@@ -15,7 +14,6 @@ AccountFormViewController::AccountFormViewController(net::Tag businessTag) : bus
 
 void AccountFormViewController::loadForm()
 {
-    appDelegate = AppDelegate::shared();
     setPatternBackground(view(), Images::skin(QStringLiteral("%@_list_bg")));
 }
 

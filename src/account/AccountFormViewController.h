@@ -9,15 +9,12 @@
 
 #include <memory>
 
-class AppDelegate;
-
 // What the phone and password forms share: rows of inset text fields, the
 // back and OK buttons, the "更新中" overlay while the one request runs, and
 // the way back to the personal information page.
 class AccountFormViewController : public platform::ViewController {
     Q_OBJECT
 public:
-    AppDelegate *appDelegate = nullptr;
     // The page that opened the form; may be empty or gone.
     std::weak_ptr<UserInfoViewController> userInfoViewController;
     // Handed over by the personal information page; the forms never read it.
@@ -39,7 +36,7 @@ public:
 protected:
     explicit AccountFormViewController(net::Tag businessTag);
 
-    // Shared start of viewDidLoad: application delegate and background.
+    // Shared start of viewDidLoad: the background.
     void loadForm();
     // The bar items: "title_back" and a fixed space on the left unless
     // `backButton` is false (then no back button at all), a fixed space of

@@ -9,7 +9,6 @@
 #include "platform/views/TextView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 #include "ui/TextViewPlaceholder.h"
 
@@ -26,7 +25,6 @@ IdeaViewController::IdeaViewController() = default;
 
 void IdeaViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
     setTitle(QStringLiteral("意见反馈"));

@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class AppDelegate;
 class QLabel;
 
 // The app-feedback form (tag 43): an optional contact, the feedback text,
@@ -19,7 +18,6 @@ class IdeaViewController : public platform::ViewController {
 public:
     IdeaViewController();
 
-    AppDelegate *appDelegate = nullptr;
     // The more menu that opened the form: the success message shows there.
     std::weak_ptr<platform::ViewController> moreApplicationViewController;
 

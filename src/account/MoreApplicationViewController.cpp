@@ -13,8 +13,8 @@
 #include "platform/views/AlertView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 
 #include <QPushButton>
 
@@ -52,7 +52,6 @@ int MoreApplicationViewController::freeHeight(int n, int screenHeight)
 
 void MoreApplicationViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     setTitle(QStringLiteral("更  多"));
@@ -71,7 +70,14 @@ int MoreApplicationViewController::overflowCount() const
 {
     // One row per listed key: a key the server repeats is listed again, and
     // counting the screens instead would drop the last keys of the list.
-    return appDelegate ? int(appDelegate->moreModularNameArray.size()) : 0;
+    const ui::Session *session = ui::Session::current();
+    return session ? int(session->moreModularNameArray.size()) : 0;
+}
+
+QString MoreApplicationViewController::overflowKey(int row) const
+{
+    const ui::Session *session = ui::Session::current();
+    return session ? session->moreModularNameArray.value(row) : QString();
 }
 
 int MoreApplicationViewController::numberOfRows(TableView *)
@@ -107,7 +113,7 @@ TableViewCell *MoreApplicationViewController::cellForRow(TableView *, int row)
 
     QString text;
     if (row < n)
-        text = moduleLabel(appDelegate->moreModularNameArray.value(row));
+        text = moduleLabel(overflowKey(row));
     else if (row == n)
         text = QStringLiteral("意见反馈");
     else if (row == n + 1)
@@ -143,7 +149,7 @@ void MoreApplicationViewController::didSelectRow(TableView *, int row)
 {
     const int n = overflowCount();
     if (row < n) {
-        push(appDelegate->moreModularArray.value(appDelegate->moreModularNameArray.value(row)));
+        push(ui::Session::current()->moreModularArray.value(overflowKey(row)));
     } else if (row == n) {
         auto form = std::make_shared<IdeaViewController>();
         form->moreApplicationViewController = weak_from_this();
@@ -211,7 +217,5 @@ void MoreApplicationViewController::signOutAlertAnswered(int index)
 {
     if (index != 0)
         return;
-    // Back to the first screen; the user record and the settings stay.
-    if (appDelegate && appDelegate->navigationController)
-        appDelegate->navigationController->popToRootViewControllerAnimated(true);
+    emit signOutConfirmed();
 }

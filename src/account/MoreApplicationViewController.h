@@ -6,8 +6,6 @@
 
 #include <QPointer>
 
-class AppDelegate;
-
 // The more menu, always the last tab: the modules that did not fit on the
 // tab bar, then app feedback, the version check, the about page and the
 // sign-out button.
@@ -18,7 +16,6 @@ class MoreApplicationViewController : public platform::ViewController,
 public:
     MoreApplicationViewController();
 
-    AppDelegate *appDelegate = nullptr;
     // The update address of the last version reply.
     QString url;
 
@@ -39,11 +36,17 @@ public:
     platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
     void didSelectRow(platform::TableView *tableView, int row) override;
 
+signals:
+    // The user confirmed the sign-out: the root stack goes back to its first
+    // screen; the user record and the settings stay.
+    void signOutConfirmed();
+
 protected:
     void viewDidLoad() override;
 
 private:
     int overflowCount() const;
+    QString overflowKey(int row) const;
     void push(const platform::ViewControllerPtr &screen);
     void updateAlertAnswered(int index);
     void signOutAlertAnswered(int index);

@@ -3,7 +3,7 @@
 #include "net/Md5.h"
 #include "net/ReplyLog.h"
 #include "platform/views/Toast.h"
-#include "ui/AppDelegate.h"
+#include "ui/Session.h"
 
 #include <QRegularExpression>
 
@@ -71,7 +71,7 @@ void PasswordFormViewController::actionButtonClick()
         Toast::show(view(), problem);
         return;
     }
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     requestEditPwd(user ? user->userId : QString(), hashedTwice(oldPassword), hashedTwice(newPassword));
 }
 

@@ -3,8 +3,8 @@
 #include "net/ReplyLog.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/Toast.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 
 #include <QRegularExpression>
 
@@ -38,7 +38,7 @@ void PhoneFormViewController::viewDidLoad()
 
     phoneField_ = addFieldRow(80, kPhoneFieldTag, QStringLiteral("请输入要绑定的号码～"));
     phoneField_->setInputMethodHints(Qt::ImhDigitsOnly);
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     if (user && user->phone != kNoInfo)
         phoneField_->setText(user->phone);
     setFirstResponder(phoneField_);
@@ -52,7 +52,7 @@ void PhoneFormViewController::actionButtonClick()
         Toast::show(view(), QStringLiteral("请填写正确的手机号码"));
         return;
     }
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     requestUpdateStudentPhone(user ? user->userId : QString(), phone);
 }
 
@@ -70,8 +70,8 @@ void PhoneFormViewController::recivedUpdateStudentPhone(const net::Reply &reply)
         return;
     }
     net::logStep(__func__, __LINE__, QStringLiteral("处理更新电话"));
-    if (appDelegate && appDelegate->loginUserModel)
-        appDelegate->loginUserModel->phone = phoneField_->text();
+    if (const std::shared_ptr<UserModel> user = ui::signedInUser())
+        user->phone = phoneField_->text();
     goBackList(QStringLiteral("更新电话成功"));
 }
 

@@ -7,8 +7,8 @@
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 #include "ui/SkinUtil.h"
 
 #include <QLabel>
@@ -29,7 +29,6 @@ QString UserInfoViewController::phoneRowText(const QString &phone)
 
 void UserInfoViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
     refresh_ = false;
@@ -63,7 +62,7 @@ void UserInfoViewController::viewWillAppear(bool)
 
 QString UserInfoViewController::rowText(int row) const
 {
-    const UserModel *user = appDelegate ? appDelegate->loginUserModel.get() : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     if (!user)
         return QString();
     switch (row) {

@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-class AppDelegate;
-
 // The personal information page (the "person_info" module): the signed-in
 // user's record in five rows, from which the phone and password forms open.
 // It sends no request; every row is read from the user record when built.
@@ -21,7 +19,6 @@ class UserInfoViewController : public platform::ViewController,
 public:
     UserInfoViewController();
 
-    AppDelegate *appDelegate = nullptr;
     // Row icon names, in row order.
     QStringList images;
     // Handed to the forms; nothing fills it.

@@ -9,12 +9,11 @@
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/screens/ViewControllerFactory.h"
 #include "platform/screens/Window.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 
 #include <QLabel>
 
@@ -40,7 +39,6 @@ UserLoginViewController::UserLoginViewController() = default;
 
 void UserLoginViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     const Device &device = Device::current();
     const bool tall = device.isFourInch();
     const bool modern = device.isSystem7OrLater();
@@ -205,17 +203,17 @@ void UserLoginViewController::recivedLogin(const net::Reply &reply)
     defaults.setBool(kAutoLogin, autoLoginCbv->checked());
     defaults.synchronize();
 
-    Toast::show(view(), QStringLiteral("登陆成功"));
-
     auto field = [&record](const char *key) { return JsonReader::text(record.value(QLatin1String(key))); };
-    if (appDelegate) {
-        appDelegate->loginUserModel =
+    if (ui::Session *session = ui::Session::current()) {
+        session->loginUserModel =
             std::make_shared<UserModel>(field("userId"), field("roleName"), field("realName"), field("phone"),
                                         field("hotelRoomId"), field("hotelRoomName"), field("userName"));
-        appDelegate->modularArray = record.value(QLatin1String("modularName")).toArray();
-        appDelegate->permissionDictionary = record.value(QLatin1String("permission")).toObject();
+        session->modularArray = record.value(QLatin1String("modularName")).toArray();
+        session->permissionDictionary = record.value(QLatin1String("permission")).toObject();
     }
-    mainViewController = ViewControllerFactory::create(QStringLiteral("MainViewController"));
-    if (mainViewController && navigationController())
-        navigationController()->pushViewController(mainViewController, true);
+    mainViewController = nullptr;
+    emit loggedIn();
+    // On the screen that replaces this one, where it can be seen.
+    const bool replaced = mainViewController && mainViewController->isViewLoaded();
+    Toast::show(replaced ? mainViewController->view() : view(), QStringLiteral("登陆成功"));
 }

@@ -5,13 +5,11 @@
 #include "ui/Requests.h"
 #include "ui/TextField.h"
 
-#include <QPointer>
 #include <QPushButton>
 
-#include "ui/AppDelegate.h"
-
-// The login screen: typed or automatic login, the remembered choices, and
-// the main tab screen pushed on an accepted login.
+// The login screen: typed or automatic login and the remembered choices. An
+// accepted login fills the session and says so; start-up then pushes the
+// main tab screen.
 class UserLoginViewController : public platform::ViewController {
     Q_OBJECT
 public:
@@ -20,7 +18,7 @@ public:
     TextField *userNameField = nullptr;
     TextField *passwordField = nullptr;
     QPushButton *loginButton = nullptr;
-    QPointer<AppDelegate> appDelegate; // lives for the whole run; checked anyway
+    // The main tab screen opened by the last accepted login.
     platform::ViewControllerPtr mainViewController;
 
     CheckBoxView *remeberPasswordCheckBox() const { return remeberPasswordCbv; }
@@ -31,6 +29,10 @@ public slots:
     // sender (start-up passes none): the stored values.
     void loginButtonClick(QObject *sender);
     void resignKeyboard(QObject *sender = nullptr);
+
+signals:
+    // An accepted login: the session holds its user and modules.
+    void loggedIn();
 
 protected:
     void viewDidLoad() override;

@@ -1,9 +1,10 @@
 #include "app/MainViewController.h"
 
+#include "account/MoreApplicationViewController.h"
 #include "platform/core/Images.h"
 #include "platform/core/Log.h"
 #include "platform/screens/ViewControllerFactory.h"
-#include "ui/AppDelegate.h"
+#include "ui/Session.h"
 
 using namespace platform;
 
@@ -44,11 +45,11 @@ MainViewController::MainViewController()
 void MainViewController::viewDidLoad()
 {
     LauncherGridViewController::viewDidLoad();
-    appDelegate = AppDelegate::shared();
-    if (!appDelegate)
+    ui::Session *session = ui::Session::current();
+    if (!session)
         return;
-    appDelegate->moreModularArray.clear();
-    appDelegate->moreModularNameArray.clear();
+    session->moreModularArray.clear();
+    session->moreModularNameArray.clear();
 
     // All eight screens, whatever the list holds; a class that is not
     // registered (not built into this client) makes no screen.
@@ -57,7 +58,7 @@ void MainViewController::viewDidLoad()
         const QString key = QLatin1String(m.key);
         if (ViewControllerPtr screen = ViewControllerFactory::create(QLatin1String(m.screen)))
             appControllers.insert(key, screen);
-        images.insert(key, imageSet(AppDelegate::skinName(), m.image));
+        images.insert(key, imageSet(Images::skinName(), m.image));
     }
 
     QList<TabBarController::StackPtr> stacks;
@@ -69,7 +70,7 @@ void MainViewController::viewDidLoad()
         tabImages.append(images.value(key));
     };
 
-    const QJsonArray &modules = appDelegate->modularArray;
+    const QJsonArray &modules = session->modularArray;
     log(QString::number(modules.size()));
     QSet<QString> tabKeys;
     int tabPlaces = 0; // tabs made, and repeats that would have made one
@@ -81,8 +82,8 @@ void MainViewController::viewDidLoad()
         if (!screen || key == kMore)
             continue;
         if (modules.size() > 3 && tabPlaces == 3) {
-            appDelegate->moreModularArray.insert(key, screen);
-            appDelegate->moreModularNameArray.append(key);
+            session->moreModularArray.insert(key, screen);
+            session->moreModularNameArray.append(key);
             continue;
         }
         ++tabPlaces;
@@ -93,13 +94,17 @@ void MainViewController::viewDidLoad()
         tabKeys.insert(key);
         addTab(screen, key);
     }
-    log(QString::number(appDelegate->moreModularArray.size()));
-    log(QString::number(appDelegate->moreModularNameArray.size()));
+    log(QString::number(session->moreModularArray.size()));
+    log(QString::number(session->moreModularNameArray.size()));
 
     // On system 7 and later a stack's bar shows white titles from the start;
     // asking for the bar here would load the more screen before it is shown.
-    if (const ViewControllerPtr more = appControllers.value(kMore))
+    if (const ViewControllerPtr more = appControllers.value(kMore)) {
         addTab(more, kMore);
+        if (auto *menu = qobject_cast<MoreApplicationViewController *>(more.get()))
+            connect(menu, &MoreApplicationViewController::signOutConfirmed, this,
+                    &MainViewController::signOutRequested);
+    }
     log(QString::number(stacks.size()));
     log(QString::number(tabImages.size()));
 
@@ -109,7 +114,7 @@ void MainViewController::viewDidLoad()
     bar->setBackgroundImage(Images::skin(QStringLiteral("%@_bot_bg")));
     setContentViewController(mainTabBarController);
 
-    appDelegate->mainViewController = weak_from_this().lock();
+    session->mainViewController = weak_from_this().lock();
 }
 
 void MainViewController::navigationControllerWillShow(NavigationController *, ViewController *screen, bool)

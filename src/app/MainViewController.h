@@ -6,8 +6,6 @@
 
 #include <memory>
 
-class AppDelegate;
-
 // The main tab screen, opened by an accepted login: the login's module list
 // becomes tabs of navigation stacks, the overflow goes to the more menu, and
 // a more tab comes last. The bar hides for pushed screens that ask for it.
@@ -16,11 +14,14 @@ class MainViewController : public platform::LauncherGridViewController, public p
 public:
     MainViewController();
 
-    AppDelegate *appDelegate = nullptr;
     std::shared_ptr<platform::TabBarController> mainTabBarController;
 
     void navigationControllerWillShow(platform::NavigationController *nav, platform::ViewController *screen,
                                       bool animated) override;
+
+signals:
+    // The more menu's sign-out was confirmed.
+    void signOutRequested();
 
 protected:
     void viewDidLoad() override;

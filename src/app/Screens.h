@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers every screen class by name, so screens can open each other
-// (and the tab screen can make its modules) without knowing their libraries.
+// Registers the screens that the server names by module key, by class name,
+// so the tab screen makes the modules this build holds without linking to
+// every library. Every other screen is opened by type.
 void registerScreens();

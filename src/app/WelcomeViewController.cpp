@@ -4,8 +4,6 @@
 #include "platform/core/Images.h"
 #include "platform/core/Log.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/screens/ViewControllerFactory.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
 #include <QLabel>
@@ -35,7 +33,7 @@ void WelcomeViewController::viewDidLoad()
         strip->setGeometry(0, 0, 320, looks::kStatusBarHeight);
         strip->setScaledContents(false);
         strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        strip->setPixmap(Images::named(AppDelegate::kSkinName + QStringLiteral("_title_bg_ios7")));
+        strip->setPixmap(Images::skin(QStringLiteral("%@_title_bg_ios7")));
     }
 
     scrollView_ = new ScrollView(view());
@@ -61,7 +59,5 @@ void WelcomeViewController::viewDidLoad()
 
 void WelcomeViewController::goButtonClick()
 {
-    userLoginViewController = ViewControllerFactory::create(QStringLiteral("UserLoginViewController"));
-    if (userLoginViewController && navigationController())
-        navigationController()->pushViewController(userLoginViewController, true);
+    emit loginWanted();
 }

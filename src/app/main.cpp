@@ -1,8 +1,8 @@
+#include "app/AppDelegate.h"
 #include "app/Screens.h"
 #include "net/Edition.h"
 #include "platform/core/Application.h"
 #include "platform/core/Device.h"
-#include "ui/AppDelegate.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

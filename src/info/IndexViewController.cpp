@@ -14,8 +14,8 @@
 #include "platform/views/View.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/StudentRepairFormNewViewController.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 
 #include <QPushButton>
 
@@ -29,7 +29,6 @@ IndexViewController::IndexViewController() = default;
 
 void IndexViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     setTitle(QStringLiteral("Tarvex"));
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
@@ -67,7 +66,7 @@ void IndexViewController::viewWillAppear(bool)
 void IndexViewController::requestIndexList(bool withOverlay)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求首页列表"));
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     const net::Fields fields{{QStringLiteral("userId"), user ? user->userId : QString()},
                              {QStringLiteral("start"), QStringLiteral("0")},
                              {QStringLiteral("limit"), QStringLiteral("5")}};

@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QPointer>
 
-class AppDelegate;
 class QPushButton;
 namespace platform {
 class AsyncImageView;
@@ -30,7 +29,6 @@ public:
     bool refresh() const { return refresh_; }
     void setRefresh(bool refresh) override { refresh_ = refresh; }
 
-    AppDelegate *appDelegate = nullptr;
     QPointer<platform::TableView> tableView;
     QPointer<platform::AsyncImageView> imageView;
     QPointer<QPushButton> repairButton;

@@ -8,8 +8,8 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 #include "ui/TextViewPlaceholder.h"
 
 #include <QPainter>
@@ -57,7 +57,6 @@ MessageBoardFormViewController::MessageBoardFormViewController()
 
 void MessageBoardFormViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
     setTitle(QStringLiteral("新建议"));
@@ -80,7 +79,7 @@ void MessageBoardFormViewController::viewDidLoad()
     contentBigView_ = new QWidget(v);
     contentBigView_->setGeometry(0, MsgBoardTypeGrid::contentTop(0), 320, 200);
     looks::imageLabel(contentBigView_, QRect(20, 0, 15, 15), Images::skinned(QStringLiteral("%@_icon_6")));
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     looks::plainLabel(contentBigView_, QRect(40, 0, 180, 15), user ? user->realName : QString(),
                       InfoRows::skinText(14, QStringLiteral("MessageBoardFormViewControllerName")))
         ->setObjectName(QStringLiteral("authorName"));
@@ -169,7 +168,7 @@ void MessageBoardFormViewController::actionButtonClick()
 void MessageBoardFormViewController::requestSaveMessage()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求添加投诉"));
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     ui::RequestOptions options;
     options.overlayOver = view();
     options.overlayText = looks::kSubmittingText;

@@ -12,8 +12,6 @@
 #include <QList>
 #include <QPointer>
 
-class AppDelegate;
-
 // The new-message form: a type chosen from the server's grid, a title and a
 // text. A save asks the board to reload and returns to it.
 class MessageBoardFormViewController : public platform::ViewController, public platform::TextViewDelegate {
@@ -24,7 +22,6 @@ public:
     // The board that opened the form; may be gone.
     ui::OpenerRef messageBoardViewController;
 
-    AppDelegate *appDelegate = nullptr;
     QString selectType() const { return choice_.selectType(); }
     bool subing() const { return subing_; }
 

@@ -10,8 +10,8 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 
 using namespace platform;
 
@@ -29,7 +29,6 @@ MessageBoardSonViewController::MessageBoardSonViewController()
 
 void MessageBoardSonViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     paged_.list.start = QStringLiteral("0");
@@ -103,7 +102,7 @@ TableViewCell *MessageBoardSonViewController::cellForRow(TableView *tableView, i
     const QJsonObject record = paged_.list.records.at(row).toObject();
     if (row == 0)
         return MessageThreadRows::openingRow(record);
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     return MessageThreadRows::replyRow(record, user ? user->userId : QString());
 }
 
@@ -155,7 +154,7 @@ void MessageBoardSonViewController::submitButtonClick()
 void MessageBoardSonViewController::requestSaveMessage()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求添加投诉"));
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     ui::RequestOptions options;
     options.onFailure = [this] { subing_ = false; };
     requests_.post(

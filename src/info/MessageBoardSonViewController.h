@@ -16,8 +16,6 @@
 
 #include <optional>
 
-class AppDelegate;
-
 // One thread of the message board: the opening message, then the replies,
 // and a reply bar at the bottom. Opened from the board or the home feed;
 // from the feed it also marks the feed's entry read.
@@ -36,7 +34,6 @@ public:
     bool refresh = false;
     QJsonObject addData;
 
-    AppDelegate *appDelegate = nullptr;
     platform::TableView *tableView() const { return paged_.table; }
     QWidget *inputView() const { return inputView_; }
     TextField *inputTextField() const { return inputTextField_; }

@@ -9,7 +9,6 @@
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 
 #include <QAbstractButton>
 
@@ -26,7 +25,6 @@ MessageBoardViewController::MessageBoardViewController()
 
 void MessageBoardViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     paged_.list.start = QStringLiteral("0");

@@ -7,8 +7,6 @@
 #include "ui/PagedTable.h"
 #include "ui/Requests.h"
 
-class AppDelegate;
-
 // The message board (the "complain" module): the threads of all users, one
 // per row. A tab root, or pushed from the more menu. Reloads from its first
 // page when a new message has been saved.
@@ -19,7 +17,6 @@ class MessageBoardViewController : public platform::ViewController,
 public:
     MessageBoardViewController();
 
-    AppDelegate *appDelegate = nullptr;
     platform::TableView *tableView() const { return paged_.table; }
     const QJsonArray &dataList() const { return paged_.list.records; }
 

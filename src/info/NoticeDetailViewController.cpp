@@ -9,8 +9,8 @@
 #include "platform/screens/NavigationController.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 
 #include <QAbstractButton>
 
@@ -20,7 +20,6 @@ NoticeDetailViewController::NoticeDetailViewController() = default;
 
 void NoticeDetailViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
     setTitle(QStringLiteral("公告信息"));
@@ -84,7 +83,7 @@ void NoticeDetailViewController::recivedNoticeDetail(const net::Reply &reply)
 void NoticeDetailViewController::requestIsRead()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求通知已读"));
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     // Whatever the reply says, the server has heard of the visit.
     requests_.post(
         net::Tag::NoticeRead,

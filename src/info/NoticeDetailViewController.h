@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class AppDelegate;
 class NoticeViewController;
 
 // One notice in full. Opened from the notice list or the home feed; sends
@@ -25,7 +24,6 @@ public:
     int listRow = -1;                                         // its row in the list
     std::weak_ptr<NoticeViewController> noticeViewController; // the list only
 
-    AppDelegate *appDelegate = nullptr;
     platform::TableView *tableView() const { return tableView_; }
     // A reply to the read mark has arrived.
     bool read() const { return read_; }

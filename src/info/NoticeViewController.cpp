@@ -8,7 +8,7 @@
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
+#include "ui/Session.h"
 
 #include <QAbstractButton>
 
@@ -26,7 +26,6 @@ NoticeViewController::NoticeViewController()
 
 void NoticeViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     if (NavigationController *nav = navigationController()) {
@@ -69,7 +68,7 @@ void NoticeViewController::markReadOnReturn(int row, const QString &noticeId)
 
 net::Fields NoticeViewController::listFields() const
 {
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     return {{QStringLiteral("userId"), user ? user->userId : QString()}};
 }
 

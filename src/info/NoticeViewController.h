@@ -9,8 +9,6 @@
 #include <QJsonObject>
 #include <QPointer>
 
-class AppDelegate;
-
 // The notice list (the "notice" module): one notice per row, unread ones
 // with a bold title. A tab root, or pushed from the more menu.
 class NoticeViewController : public platform::ViewController, public platform::TableViewDataSource {
@@ -18,7 +16,6 @@ class NoticeViewController : public platform::ViewController, public platform::T
 public:
     NoticeViewController();
 
-    AppDelegate *appDelegate = nullptr;
     platform::TableView *tableView() const { return paged_.table; }
     const QJsonArray &noticeList() const { return paged_.list.records; }
 

@@ -11,7 +11,6 @@
 #include "platform/views/ScrollView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 
 #include <QLabel>
@@ -33,7 +32,6 @@ ShareViewController::ShareViewController() = default;
 
 void ShareViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
     setTitle(QStringLiteral("Tarvex分享"));

@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-class AppDelegate;
 class CoreLabel;
 class QLabel;
 namespace platform {
@@ -20,7 +19,6 @@ class ShareViewController : public platform::ViewController {
 public:
     ShareViewController();
 
-    AppDelegate *appDelegate = nullptr;
     QPointer<platform::ScrollView> mainScrollView;
     QPointer<platform::AsyncImageView> imageView;
     QPointer<QLabel> dayLabel;

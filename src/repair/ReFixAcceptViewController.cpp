@@ -7,8 +7,8 @@
 #include "platform/views/View.h"
 #include "repair/OrderChange.h"
 #include "repair/RepairDetailViewController.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 #include "ui/SkinUtil.h"
 #include "ui/TextViewPlaceholder.h"
 #include "ui/UserModel.h"
@@ -33,7 +33,6 @@ ReFixAcceptViewController::ReFixAcceptViewController()
 
 void ReFixAcceptViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     orderchange::buildChrome(
         *this, [this] { cancel(); }, [this] { actionButtonClick(); });
@@ -105,7 +104,7 @@ void ReFixAcceptViewController::afterRefix()
 void ReFixAcceptViewController::requestSaveFeedBack()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求添加返修理由"));
-    const QString userId = appDelegate && appDelegate->loginUserModel ? appDelegate->loginUserModel->userId : QString();
+    const QString userId = ui::signedInUserId();
     ui::RequestOptions options;
     options.onFailure = [this] { submission_.failed(); }; // the alert is all the user sees
     requests_.post(

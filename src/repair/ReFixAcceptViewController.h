@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class AppDelegate;
 class QLabel;
 class QPlainTextEdit;
 class RepairDetailViewController;
@@ -30,7 +29,6 @@ public:
     // detail has left the stack.
     std::shared_ptr<RepairDetailViewController> repairDetailViewController;
 
-    AppDelegate *appDelegate = nullptr;
     QPointer<QPlainTextEdit> reFixTextView;
     QPointer<QLabel> plaLabel;
 

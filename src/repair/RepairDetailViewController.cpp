@@ -19,7 +19,6 @@
 #include "repair/RepairDetailCard.h"
 #include "repair/RepairFormRecord.h"
 #include "repair/UpdateAffirmViewController.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 #include "voice/FeedBackViewController.h"
 
@@ -92,7 +91,6 @@ RepairDetailViewController::~RepairDetailViewController()
 
 void RepairDetailViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     setPatternBackground(view(), Images::skin(QStringLiteral("%@_list_bg")));
     looks::showSkinNavigationBar(navigationController());
     auto *back = new ImageBarButton(QStringLiteral("title_back"));

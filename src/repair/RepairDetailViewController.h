@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QStringList>
 
-class AppDelegate;
 namespace platform {
 class ImageStripView;
 class StretchableImageView;
@@ -78,7 +77,6 @@ public:
     QPointer<QWidget> feedBackCaption, feedBackArrow;
     QPointer<QAbstractButton> actionButton; // the right bar button, when offered
     QPointer<platform::CustomActionSheet> actionSheet, workActionSheet;
-    AppDelegate *appDelegate = nullptr;
 
     // Photo browser data source.
     int numberOfPhotosInPhotoBrowser(platform::PhotoBrowser *browser) override;

@@ -14,9 +14,9 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 #include "ui/PickerField.h"
+#include "ui/Session.h"
 #include "ui/TextViewPlaceholder.h"
 
 #include <QKeyEvent>
@@ -181,8 +181,7 @@ PickerField *StudentRepairFormNewViewController::field(int tag) const
 
 void StudentRepairFormNewViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     const UserModel me = user ? *user : UserModel();
     choices_.emplace(me.userId, me.hotelRoomId);
 

@@ -19,8 +19,6 @@
 #include <memory>
 #include <optional>
 
-class AppDelegate;
-
 namespace RepairFormViews {
 
 // The description: a done key instead of a line break, and the edges of
@@ -58,7 +56,6 @@ public:
     // The order list that reloads after a save and shows its toast; empty
     // when the home feed opened the form.
     ui::OpenerRef studentRepertViewController;
-    AppDelegate *appDelegate = nullptr;
 
     // Views, for the tests as for the screen.
     QWidget *backView = nullptr;

@@ -13,9 +13,9 @@
 #include "repair/RepairFormRecord.h"
 #include "repair/RepairListRows.h"
 #include "repair/StudentRepairFormNewViewController.h"
-#include "ui/AppDelegate.h"
 #include "ui/ListLooks.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 
 using namespace platform;
 
@@ -75,7 +75,6 @@ StudentRepairViewController::StudentRepairViewController()
 
 void StudentRepairViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     if (!isRepairmanMode())
@@ -205,7 +204,7 @@ net::Fields StudentRepairViewController::listFields(int g, ui::PagedTable::Load 
     const PagedList &list = groups_[g]->paged.list;
     if (isRepairmanMode())
         return repairFormByRepairManFields(repairManId_, groups_[g]->code, list.start, list.limit);
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     // The tag picks the kind's endpoint; further pages always say "0".
     const QString formType = load == ui::PagedTable::Load::NextPage ? RepairForm::kAllKinds : repairType_;
     return allRepairFormListFields(user ? user->userId : QString(), user ? user->hotelRoomId : QString(), formType,
@@ -325,7 +324,7 @@ void StudentRepairViewController::actionButtonClick()
     NavigationController *nav = navigationController();
     if (!nav)
         return;
-    const std::shared_ptr<UserModel> user = appDelegate ? appDelegate->loginUserModel : nullptr;
+    const std::shared_ptr<UserModel> user = ui::signedInUser();
     // An empty phone means none is bound yet; an absent one counts as bound.
     if (user && !user->phone.isNull() && user->phone.isEmpty()) {
         auto form = std::make_shared<PhoneFormViewController>();

@@ -17,7 +17,6 @@
 #include <array>
 #include <memory>
 
-class AppDelegate;
 namespace RepairListRows {
 class OrderBox;
 }
@@ -50,7 +49,6 @@ public:
     platform::TableView *finishTableView = nullptr;
     platform::SegmentedControl *segmentedControl = nullptr;
     platform::DropDownDrawer *drawer = nullptr;
-    AppDelegate *appDelegate = nullptr;
 
     // Tables.
     int numberOfRows(platform::TableView *tableView) override;

@@ -11,7 +11,6 @@
 #include "platform/views/View.h"
 #include "repair/OrderChange.h"
 #include "repair/RepairDetailViewController.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
 #include "ui/PickerField.h"
 
@@ -35,7 +34,6 @@ UpdateAffirmViewController::UpdateAffirmViewController()
 
 void UpdateAffirmViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     QWidget *v = view();
     orderchange::buildChrome(
         *this, [this] { cancel(); }, [this] { actionButtonClick(); });

@@ -13,7 +13,6 @@
 
 #include <memory>
 
-class AppDelegate;
 class RepairDetailViewController;
 
 // The reporter accepts a finished dormitory order and may rate the work
@@ -36,7 +35,6 @@ public:
     // detail's own opener (an order list or the home feed).
     ui::OpenerRef opener;
 
-    AppDelegate *appDelegate = nullptr;
     QPointer<ui::PickerField> affirmTextField;
     QJsonArray assessArray;
     QStringList assessNameArray;

@@ -13,9 +13,9 @@
 #include "platform/views/View.h"
 #include "repair/StudentRepairViewController.h"
 #include "repair/WorkBenchRows.h"
-#include "ui/AppDelegate.h"
 #include "ui/ListLooks.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 #include "ui/SkinUtil.h"
 #include "ui/TextField.h"
 
@@ -87,7 +87,6 @@ WorkBenchViewController::WorkBenchViewController()
 
 void WorkBenchViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     setTitle(QStringLiteral("工作台"));
     QWidget *v = view();
 
@@ -270,7 +269,7 @@ ui::PagedTable *WorkBenchViewController::listOf(const QWidget *view)
 
 QString WorkBenchViewController::userId() const
 {
-    return appDelegate && appDelegate->loginUserModel ? appDelegate->loginUserModel->userId : QString();
+    return ui::signedInUserId();
 }
 
 // ---- statistics

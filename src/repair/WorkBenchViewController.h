@@ -13,7 +13,6 @@
 
 #include <array>
 
-class AppDelegate;
 class TextField;
 namespace net {
 class Reply;
@@ -35,7 +34,6 @@ class WorkBenchViewController : public platform::ViewController,
 public:
     WorkBenchViewController();
 
-    AppDelegate *appDelegate = nullptr;
     platform::SegmentedControl *segmentedControl = nullptr;
     platform::ScrollView *scrollView = nullptr;
     QWidget *repairView = nullptr;

@@ -12,8 +12,8 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
-#include "ui/AppDelegate.h"
 #include "ui/Looks.h"
+#include "ui/Session.h"
 #include "ui/TextField.h"
 #include "voice/AmrConversion.h"
 
@@ -81,7 +81,6 @@ QString FeedBackViewController::recordedFile() const
 
 void FeedBackViewController::viewDidLoad()
 {
-    myDelegate = AppDelegate::shared();
     thread_.paging.start = QStringLiteral("0");
     thread_.paging.limit = QStringLiteral("10");
 
@@ -169,7 +168,7 @@ void FeedBackViewController::requestSaveFeedBack()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("提交反馈"));
     const QString content = inputTextField->text();
-    const QString userId = myDelegate && myDelegate->loginUserModel ? myDelegate->loginUserModel->userId : QString();
+    const QString userId = ui::signedInUserId();
     ui::RequestOptions options;
     options.overlayOver = view();
     options.overlayText = looks::kLoadingText;
@@ -204,7 +203,7 @@ void FeedBackViewController::recivedSaveFeedBack(const net::Reply &reply)
 void FeedBackViewController::requestVoiceUpload(const QByteArray &amr, const QString &second)
 {
     net::logStep(__func__, __LINE__, QStringLiteral("上传语音"));
-    const QString userId = myDelegate && myDelegate->loginUserModel ? myDelegate->loginUserModel->userId : QString();
+    const QString userId = ui::signedInUserId();
     ui::RequestOptions options;
     options.overlayOver = view();
     options.overlayText = looks::kLoadingText;
@@ -226,7 +225,7 @@ void FeedBackViewController::recivedVoiceUpload(const net::Reply &reply, const Q
         Toast::show(view(), QStringLiteral("提交失败"));
         return;
     }
-    const QString userId = myDelegate && myDelegate->loginUserModel ? myDelegate->loginUserModel->userId : QString();
+    const QString userId = ui::signedInUserId();
     thread_.append(QJsonObject{{QStringLiteral("repairFormId"), repairFormId},
                                {QStringLiteral("content"), recordedFile()},
                                {QStringLiteral("userId"), userId},
@@ -263,7 +262,7 @@ TableViewCell *FeedBackViewController::cellForRow(TableView *table, int row)
         return paged_.loadMoreCell(table);
     const int index = thread_.recordIndex(row);
     const QJsonObject record = thread_.records().at(index).toObject();
-    const QString userId = myDelegate && myDelegate->loginUserModel ? myDelegate->loginUserModel->userId : QString();
+    const QString userId = ui::signedInUserId();
     return FeedBackRows::messageRow(record, index, FeedBackRows::isOwn(record, userId), thread_.hasMore(),
                                     [this](int i) { playVoice(i); });
 }

@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-class AppDelegate;
 class QLabel;
 class TextField;
 namespace platform {
@@ -41,8 +40,6 @@ public:
     QString repairFormId;
     // The order detail that opened the thread; kept, not used.
     platform::ViewControllerPtr repairDetailViewController;
-
-    AppDelegate *myDelegate = nullptr;
 
     platform::TableView *tableView = nullptr;
     QWidget *inputView = nullptr;

@@ -262,7 +262,7 @@ private slots:
         QVERIFY(!overlayShown(form.get(), QStringLiteral("更新中")));
         QCOMPARE(stack->topViewController(), form.get());
         QVERIFY(logs.lines.contains(QStringLiteral("errorPost Error:连接数据服务器超时")));
-        QCOMPARE(session.app->loginUserModel->phone, QStringLiteral("13800000000"));
+        QCOMPARE(session.app->session.loginUserModel->phone, QStringLiteral("13800000000"));
     }
 
     // The field takes the keyboard as soon as the form shows, in both
@@ -334,7 +334,7 @@ private slots:
         typeInto(form->phoneField(), QStringLiteral("15912345678"));
         tapOk(form.get());
         QTRY_COMPARE(stack->topViewController(), page.get());
-        QCOMPARE(session.app->loginUserModel->phone, QStringLiteral("15912345678"));
+        QCOMPARE(session.app->session.loginUserModel->phone, QStringLiteral("15912345678"));
         QVERIFY(toastsOn(page.get()).contains(QStringLiteral("更新电话成功")));
         QVERIFY(page->refresh());
     }
@@ -349,7 +349,7 @@ private slots:
         tapOk(form.get());
         QTRY_VERIFY(toastsOn(form.get()).contains(QStringLiteral("更新电话失败")));
         QCOMPARE(stack->topViewController(), form.get());
-        QCOMPARE(session.app->loginUserModel->phone, QStringLiteral("无信息"));
+        QCOMPARE(session.app->session.loginUserModel->phone, QStringLiteral("无信息"));
         QVERIFY(!overlayShown(form.get(), QStringLiteral("更新中")));
     }
 
@@ -377,7 +377,7 @@ private slots:
         typeInto(phone->phoneField(), QStringLiteral("18612345678"));
         tapOk(phone.get());
         QTRY_COMPARE(stack->topViewController(), list);
-        QCOMPARE(session.app->loginUserModel->phone, QStringLiteral("18612345678"));
+        QCOMPARE(session.app->session.loginUserModel->phone, QStringLiteral("18612345678"));
         QVERIFY(toastsOn(list).isEmpty());
     }
 };

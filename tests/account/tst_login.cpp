@@ -2,11 +2,13 @@
 // would against the loopback server and the real Secret Service.
 
 #include "account/UserLoginViewController.h"
+#include "app/AppDelegate.h"
 #include "app/MainViewController.h"
 #include "app/Screens.h"
 #include "app/WelcomeViewController.h"
 #include "net/Edition.h"
 #include "net/Md5.h"
+#include "net/URLUtil.h"
 #include "platform/core/Application.h"
 #include "platform/core/CredentialStore.h"
 #include "platform/core/Defaults.h"
@@ -21,7 +23,7 @@
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
-#include "ui/AppDelegate.h"
+#include "ui/Looks.h"
 
 #include <QFile>
 #include <QLabel>
@@ -122,6 +124,7 @@ private slots:
         CredentialStore::standard().setBackend(nullptr);
         AppDelegate::launchHoldMs = 0;
         AppDelegate::launchHold = defaultHold;
+        ProgressOverlay::fadeDurationMs = 0;
         CredentialStore::standard().write(QStringLiteral("password"), QString());
     }
 
@@ -261,8 +264,8 @@ private slots:
         QVERIFY(server.waitForRequest(kLogin));
         QCOMPARE(server.lastRequest(kLogin).field("password"), net::md5Encrypt(net::md5Encrypt("s3cret")));
         QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
-        auto *toast = login()->view()->findChild<Toast *>();
-        QVERIFY(toast);
+        auto *toast = top()->view()->findChild<Toast *>();
+        QVERIFY(toast && toast->isVisible());
         QCOMPARE(toast->text(), QStringLiteral("登陆成功"));
         QTRY_VERIFY(!loginOverlay());
         QCOMPARE(stuck->writes, 1);
@@ -346,15 +349,16 @@ private slots:
                     .hasMatch());
 
         QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
-        // The toast went up on the login screen as the main screen slid over it.
-        auto *toast = login()->view()->findChild<Toast *>();
-        QVERIFY(toast);
+        // The toast goes up on the main screen, which slides in over the login.
+        auto *toast = top()->view()->findChild<Toast *>();
+        QVERIFY(toast && toast->isVisible());
         QCOMPARE(toast->text(), QStringLiteral("登陆成功"));
-        QCOMPARE(app->loginUserModel->userId, QStringLiteral("1001"));
-        QCOMPARE(app->loginUserModel->hotelRoomId, QStringLiteral("1203"));
-        QCOMPARE(app->loginUserModel->realName, QStringLiteral("张三"));
-        QCOMPARE(app->modularArray.size(), 1);
-        QVERIFY(app->permissionDictionary.contains(QStringLiteral("notice")));
+        QVERIFY(!login()->view()->findChild<Toast *>());
+        QCOMPARE(app->session.loginUserModel->userId, QStringLiteral("1001"));
+        QCOMPARE(app->session.loginUserModel->hotelRoomId, QStringLiteral("1203"));
+        QCOMPARE(app->session.loginUserModel->realName, QStringLiteral("张三"));
+        QCOMPARE(app->session.modularArray.size(), 1);
+        QVERIFY(app->session.permissionDictionary.contains(QStringLiteral("notice")));
         QVERIFY(!loginOverlay());
     }
 
@@ -390,8 +394,8 @@ private slots:
         server.setJson(kLogin, acceptedReply(json));
         launchLater();
         typeAndLogin(QStringLiteral("student"), QStringLiteral("pw"));
-        QTRY_VERIFY(app->loginUserModel);
-        QCOMPARE(app->loginUserModel->hotelRoomId, text);
+        QTRY_VERIFY(app->session.loginUserModel);
+        QCOMPARE(app->session.loginUserModel->hotelRoomId, text);
     }
 
     void rememberedPasswordAndAutoLoginSurviveRestart()
@@ -414,6 +418,51 @@ private slots:
         QCOMPARE(login()->passwordField->text(), QStringLiteral("s3cret"));
         QCOMPARE(login()->userNameField->text(), QStringLiteral("student"));
         QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
+    }
+
+    // With the fades a user sees, the automatic login's overlay is gone by
+    // the time the home feed shows its own: never two at once.
+    void automaticLoginShowsOneOverlayAtATime()
+    {
+        Defaults &defaults = Defaults::standard();
+        defaults.setString(QStringLiteral("username"), QStringLiteral("student"));
+        defaults.setBool(QStringLiteral("autoLogin"), true);
+        server.setJson(kLogin, acceptedReply().replace(R"({"url":"notice"})", R"({"url":"index_message"})"));
+        const QString feed = net::URLUtil::pathForBusinessTag(net::Tag::IndexFeed);
+        server.setReply(feed, testsupport::ScriptedReply::json(R"({"data":{}})").withDelay(500));
+        // Long enough that a login overlay left fading is still there when
+        // the feed's is drawn.
+        ProgressOverlay::fadeDurationMs = 1000;
+
+        // Each time an overlay is drawn: how many are on show, and which.
+        class OverlayWatch : public QObject {
+        public:
+            QStringList drawn;
+            int most = 0;
+
+        protected:
+            bool eventFilter(QObject *object, QEvent *event) override
+            {
+                auto *overlay = qobject_cast<ProgressOverlay *>(object);
+                if (!overlay || event->type() != QEvent::Paint)
+                    return false;
+                int visible = 0;
+                for (ProgressOverlay *o : overlay->window()->findChildren<ProgressOverlay *>())
+                    visible += o->isVisible() ? 1 : 0;
+                most = std::max(most, visible);
+                if (!drawn.contains(overlay->labelText()))
+                    drawn << overlay->labelText();
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        launchLater();
+        QTRY_VERIFY(watch.drawn.contains(looks::kLoadingText));
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.most, 1);
+        QVERIFY(qobject_cast<MainViewController *>(top()));
+        QVERIFY(server.waitForRequest(feed));
+        QTRY_COMPARE(server.pendingCount(), 0); // the feed has its reply
     }
 
     void loginWithoutRememberingKeepsOnlyTheName()

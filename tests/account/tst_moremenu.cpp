@@ -65,7 +65,7 @@ private:
     }
     void checkVersion()
     {
-        tap(cell(int(session.app->moreModularNameArray.size()) + 1));
+        tap(cell(int(session.app->session.moreModularNameArray.size()) + 1));
         QVERIFY(server.waitForRequest(kVersion));
     }
     void pressAlert(AlertView *alert, const QString &answer)
@@ -155,9 +155,9 @@ private slots:
     void rowsOpenTheirScreens()
     {
         openMenu({"index_message", "applicant_repair_all", "notice", "person_info", "share"});
-        const QList<ViewControllerPtr> overflow{session.app->moreModularArray.value("person_info"),
-                                                session.app->moreModularArray.value("share")};
-        QCOMPARE(session.app->moreModularNameArray, (QStringList{"person_info", "share"}));
+        const QList<ViewControllerPtr> overflow{session.app->session.moreModularArray.value("person_info"),
+                                                session.app->session.moreModularArray.value("share")};
+        QCOMPARE(session.app->session.moreModularNameArray, (QStringList{"person_info", "share"}));
         // The same screen object opens on every tap, with the tab bar hidden.
         for (int round = 0; round < 2; ++round) {
             for (int row = 0; row < 2; ++row) {
@@ -286,12 +286,12 @@ private slots:
         testsupport::typeInto(login->userNameField, QStringLiteral("student"));
         testsupport::typeInto(login->passwordField, QStringLiteral("s3cret"));
         tap(login->loginButton);
-        QTRY_VERIFY(std::dynamic_pointer_cast<MainViewController>(session.app->mainViewController));
-        main = std::dynamic_pointer_cast<MainViewController>(session.app->mainViewController);
+        QTRY_VERIFY(std::dynamic_pointer_cast<MainViewController>(session.app->session.mainViewController));
+        main = std::dynamic_pointer_cast<MainViewController>(session.app->session.mainViewController);
         tap(main->mainTabBarController->tabBar()->buttons().last());
         stack = main->mainTabBarController->selectedViewController();
         menu = std::dynamic_pointer_cast<MoreApplicationViewController>(stack->viewControllers().first());
-        const std::shared_ptr<UserModel> user = session.app->loginUserModel;
+        const std::shared_ptr<UserModel> user = session.app->session.loginUserModel;
         QVERIFY(user);
 
         NavigationController *root = session.app->navigationController.get();
@@ -308,10 +308,10 @@ private slots:
         QTRY_COMPARE(root->topViewController(), login.get());
         QCOMPARE(root->viewControllers().size(), 1);
 
-        QCOMPARE(session.app->loginUserModel, user);
+        QCOMPARE(session.app->session.loginUserModel, user);
         QCOMPARE(user->userName, QStringLiteral("student"));
-        QCOMPARE(session.app->mainViewController, std::static_pointer_cast<ViewController>(main));
-        QCOMPARE(session.app->modularArray.size(), 1);
+        QCOMPARE(session.app->session.mainViewController, std::static_pointer_cast<ViewController>(main));
+        QCOMPARE(session.app->session.modularArray.size(), 1);
         Defaults &defaults = Defaults::standard();
         QCOMPARE(defaults.stringForKey(QStringLiteral("username")), QStringLiteral("student"));
         QVERIFY(defaults.boolForKey(QStringLiteral("remeberPassword")));

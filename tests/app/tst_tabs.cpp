@@ -69,7 +69,7 @@ private slots:
         tap(login->loginButton);
         QTRY_VERIFY(qobject_cast<MainViewController *>(app()->navigationController->topViewController()));
 
-        auto main = std::dynamic_pointer_cast<MainViewController>(app()->mainViewController);
+        auto main = std::dynamic_pointer_cast<MainViewController>(app()->session.mainViewController);
         QVERIFY(main);
         QCOMPARE(main.get(), app()->navigationController->topViewController());
         const QList<TabBarButton *> buttons = tabs(main)->tabBar()->buttons();
@@ -82,10 +82,10 @@ private slots:
         QCOMPARE(buttons[0]->currentImageName(), QStringLiteral("new_bot_index_foc"));
         QCOMPARE(buttons[1]->currentImageName(), QStringLiteral("new_bot_repair"));
         QCOMPARE(buttons[3]->currentImageName(), QStringLiteral("new_bot_more"));
-        QCOMPARE(app()->moreModularNameArray, (QStringList{"complain", "person_info"}));
-        QCOMPARE(app()->moreModularArray.size(), 2);
-        QCOMPARE(app()->moreModularArray.value("complain"), main->appControllers.value("complain"));
-        QCOMPARE(app()->moreModularArray.value("person_info"), main->appControllers.value("person_info"));
+        QCOMPARE(app()->session.moreModularNameArray, (QStringList{"complain", "person_info"}));
+        QCOMPARE(app()->session.moreModularArray.size(), 2);
+        QCOMPARE(app()->session.moreModularArray.value("complain"), main->appControllers.value("complain"));
+        QCOMPARE(app()->session.moreModularArray.value("person_info"), main->appControllers.value("person_info"));
         QCOMPARE(rootKeys(main), (QStringList{"index_message", "applicant_repair_all", "notice", "more"}));
         // The log lists the module count, the keys, then the table sizes.
         const int first = logs.lines.indexOf(QStringLiteral("5"));
@@ -133,15 +133,15 @@ private slots:
         QFETCH(QStringList, tabs);
         QFETCH(QStringList, more);
         QFETCH(int, buttonWidth);
-        app()->moreModularNameArray = QStringList{"left over"};
+        app()->session.moreModularNameArray = QStringList{"left over"};
         auto main = session.openMain(modules);
         QCOMPARE(rootKeys(main), tabs);
-        QCOMPARE(app()->moreModularNameArray, more);
-        QCOMPARE(app()->moreModularArray.size(), QSet<QString>(more.begin(), more.end()).size());
+        QCOMPARE(app()->session.moreModularNameArray, more);
+        QCOMPARE(app()->session.moreModularArray.size(), QSet<QString>(more.begin(), more.end()).size());
         for (const QString &key : more)
-            QCOMPARE(app()->moreModularArray.value(key), main->appControllers.value(key));
+            QCOMPARE(app()->session.moreModularArray.value(key), main->appControllers.value(key));
         QCOMPARE(main->appControllers.size(), 8);
-        QCOMPARE(app()->mainViewController, main);
+        QCOMPARE(app()->session.mainViewController, main);
 
         const QList<TabBarButton *> buttons = this->tabs(main)->tabBar()->buttons();
         QCOMPARE(buttons.size(), tabs.size());
@@ -228,11 +228,11 @@ private slots:
     void newLoginRefillsTheMoreTables()
     {
         session.openMain({"index_message", "notice", "share", "complain"});
-        QCOMPARE(app()->moreModularNameArray, QStringList{"complain"});
+        QCOMPARE(app()->session.moreModularNameArray, QStringList{"complain"});
         auto second = session.openMain({"notice"});
-        QVERIFY(app()->moreModularNameArray.isEmpty());
-        QVERIFY(app()->moreModularArray.isEmpty());
-        QCOMPARE(app()->mainViewController, second);
+        QVERIFY(app()->session.moreModularNameArray.isEmpty());
+        QVERIFY(app()->session.moreModularArray.isEmpty());
+        QCOMPARE(app()->session.mainViewController, second);
     }
 };
 

@@ -25,7 +25,6 @@
 #include "support/ListGestures.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
-#include "ui/AppDelegate.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>

@@ -93,7 +93,7 @@ private:
         screen = std::make_shared<WorkBenchViewController>();
         Device::current().setKind(device); // a new device began in init()
         session.app = std::make_unique<AppDelegate>();
-        session.app->loginUserModel = testsupport::AppSession::defaultUser();
+        session.app->session.loginUserModel = testsupport::AppSession::defaultUser();
         Images::setSkinName(QStringLiteral("new"));
         nav = std::make_shared<NavigationController>(screen);
         session.window = std::make_unique<Window>();

@@ -5,6 +5,7 @@
 // device settings and a keyring entry of its own per run, and the ways a
 // test puts the client on screen (launched, signed in, or one screen alone).
 
+#include "app/AppDelegate.h"
 #include "app/MainViewController.h"
 #include "app/Screens.h"
 #include "net/Edition.h"
@@ -26,8 +27,8 @@
 #include "platform/views/SegmentedControl.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
-#include "ui/AppDelegate.h"
 #include "ui/Opener.h"
+#include "ui/Session.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -173,12 +174,9 @@ public:
         QJsonArray list;
         for (const QString &key : modules)
             list.append(QJsonObject{{QStringLiteral("url"), key}});
-        app->loginUserModel = std::move(user);
-        app->modularArray = list;
-        auto main = std::dynamic_pointer_cast<MainViewController>(
-            platform::ViewControllerFactory::create(QStringLiteral("MainViewController")));
-        app->navigationController->pushViewController(main, false);
-        return main;
+        app->session.loginUserModel = std::move(user);
+        app->session.modularArray = list;
+        return app->showMain(false);
     }
 
     // The screen alone at the root of a window's stack, for a user signed in
@@ -188,7 +186,7 @@ public:
     {
         begin();
         app = std::make_unique<AppDelegate>();
-        app->loginUserModel = std::move(user);
+        app->session.loginUserModel = std::move(user);
         platform::Images::setSkinName(QStringLiteral("new"));
         auto nav = std::make_shared<platform::NavigationController>(screen);
         window = std::make_unique<platform::Window>();

@@ -80,10 +80,23 @@ void ProgressOverlay::fade(double from, double to, std::function<void()> done)
     anim->setEndValue(to);
     connect(anim, &QPropertyAnimation::finished, this, std::move(done));
     anim->start(QAbstractAnimation::DeleteWhenStopped);
+    fade_ = anim;
+}
+
+// One overlay at a time: one still fading out in this window goes as this
+// one comes into view (which may be later than show(), once the view it
+// covers is in the window).
+void ProgressOverlay::showEvent(QShowEvent *)
+{
+    for (ProgressOverlay *other : window()->findChildren<ProgressOverlay *>())
+        if (other != this && !other->showing_ && other->isVisible())
+            other->finishHiding();
 }
 
 void ProgressOverlay::finishHiding()
 {
+    if (fade_)
+        fade_->stop(); // a fade cut short ends here, once
     spin_.stop();
     QWidget::hide();
     setGraphicsEffect(nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,6 +39,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:
@@ -45,6 +48,7 @@ private:
 
     QLabel *label_;
     QTimer spin_;
+    QPointer<QPropertyAnimation> fade_;
     int angle_ = 0;
     bool dim_ = false;
     bool showing_ = false;

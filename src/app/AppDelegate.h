@@ -1,31 +1,30 @@
 #pragma once
 
-#include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
-#include "ui/UserModel.h"
+#include "ui/Session.h"
 
-#include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
 
-#include "ui/StudentModel.h"
+class MainViewController;
+class UserLoginViewController;
+class WelcomeViewController;
 
-// The application delegate: start-up, push wiring, and the signed-in state
-// every screen reads, held for the whole run. Nothing is cleared at sign-out.
+// The application delegate: start-up (the window, the guide or the login
+// screen at the root, the launch hold, the automatic login, the push
+// wiring) and the hand-offs between the first screens: guide -> login ->
+// main tab screen, and sign-out back to the root. It holds the signed-in
+// state for the whole run.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
     AppDelegate();
     ~AppDelegate() override;
-
-    // The application's delegate (the most recently made one).
-    static AppDelegate *shared();
 
     // Start-up; always returns true.
     bool applicationDidFinishLaunching(const QVariantMap &launchOptions = {});
@@ -49,20 +48,23 @@ public:
     // The skin every run uses.
     static inline const QString kSkinName = QStringLiteral("new");
 
+    // A new main tab screen from the session's modules, pushed on the root
+    // stack.
+    std::shared_ptr<MainViewController> showMain(bool animated);
+
+    // Declared first so that it goes last: the screens may read it as they go.
+    ui::Session session;
     std::unique_ptr<platform::Window> window;
-    // The active skin has one home: platform::Images::skinName().
-    static QString skinName() { return platform::Images::skinName(); }
-    platform::ViewControllerPtr userLoginViewController;
-    platform::ViewControllerPtr welcomeViewController;
-    std::shared_ptr<UserModel> loginUserModel;
-    std::shared_ptr<StudentModel> studentModel;
+    std::shared_ptr<UserLoginViewController> userLoginViewController; // on runs after the guide's
+    std::shared_ptr<WelcomeViewController> welcomeViewController;     // on the guide's run
+    // The root stack: the login screen or the guide first.
     std::shared_ptr<platform::NavigationController> navigationController;
-    QJsonArray modularArray;
-    QJsonObject permissionDictionary;
-    QHash<QString, platform::ViewControllerPtr> moreModularArray;
-    QStringList moreModularNameArray;
-    platform::ViewControllerPtr mainViewController;
 
 private:
     void holdLaunch();
+    // A login screen whose accepted login opens the main tab screen.
+    std::shared_ptr<UserLoginViewController> makeLoginScreen();
+    void openLoginFromGuide();
+    void openMain(UserLoginViewController &login);
+    void signOut();
 };

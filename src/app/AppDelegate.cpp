@@ -1,5 +1,8 @@
-#include "ui/AppDelegate.h"
+#include "app/AppDelegate.h"
 
+#include "account/UserLoginViewController.h"
+#include "app/MainViewController.h"
+#include "app/WelcomeViewController.h"
 #include "net/Edition.h"
 #include "platform/core/Application.h"
 #include "platform/core/Defaults.h"
@@ -9,13 +12,11 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PushClient.h"
 #include "platform/core/StatsClient.h"
-#include "platform/screens/ViewControllerFactory.h"
 #include "platform/views/AlertView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMetaObject>
 #include <QThread>
 #include <QWindow>
 
@@ -26,8 +27,6 @@ int AppDelegate::launchHoldMs = 2000;
 std::function<void(int)> AppDelegate::launchHold = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 
 namespace {
-AppDelegate *gShared = nullptr;
-
 // Swallows the touches and keys of the launch: the user saw only the launch
 // picture when they were made.
 class InputSwallower : public QObject {
@@ -89,20 +88,17 @@ void AppDelegate::holdLaunch()
     delete picture;
 }
 
-AppDelegate::AppDelegate()
-{
-    gShared = this;
-}
+AppDelegate::AppDelegate() = default;
 
+// The screens go before the window that shows them.
 AppDelegate::~AppDelegate()
 {
-    if (gShared == this)
-        gShared = nullptr;
-}
-
-AppDelegate *AppDelegate::shared()
-{
-    return gShared;
+    session.mainViewController.reset();
+    session.moreModularArray.clear();
+    userLoginViewController.reset();
+    welcomeViewController.reset();
+    navigationController.reset();
+    window.reset();
 }
 
 bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions)
@@ -119,10 +115,12 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     Defaults &defaults = Defaults::standard();
     ViewControllerPtr first;
     if (defaults.boolForKey(QStringLiteral("firstLaunch"))) {
-        userLoginViewController = ViewControllerFactory::create(QStringLiteral("UserLoginViewController"));
+        userLoginViewController = makeLoginScreen();
         first = userLoginViewController;
     } else {
-        welcomeViewController = ViewControllerFactory::create(QStringLiteral("WelcomeViewController"));
+        welcomeViewController = std::make_shared<WelcomeViewController>();
+        connect(welcomeViewController.get(), &WelcomeViewController::loginWanted, this,
+                &AppDelegate::openLoginFromGuide);
         first = welcomeViewController;
         // The guide is shown once, whether or not the user finishes it.
         defaults.setBool(QStringLiteral("firstLaunch"), true);
@@ -135,7 +133,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     holdLaunch();
 
     if (defaults.boolForKey(QStringLiteral("autoLogin")) && userLoginViewController)
-        QMetaObject::invokeMethod(userLoginViewController.get(), "loginButtonClick", Q_ARG(QObject *, nullptr));
+        userLoginViewController->loginButtonClick(nullptr);
 
     if (!defaults.contains(QStringLiteral("skin")))
         defaults.setString(QStringLiteral("skin"), QStringLiteral("stand"));
@@ -155,6 +153,46 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     if (launchOptions.contains(QStringLiteral("remoteNotification")))
         Application::instance().setBadgeNumber(0);
     return true;
+}
+
+std::shared_ptr<UserLoginViewController> AppDelegate::makeLoginScreen()
+{
+    auto login = std::make_shared<UserLoginViewController>();
+    UserLoginViewController *screen = login.get();
+    connect(screen, &UserLoginViewController::loggedIn, this, [this, screen] { openMain(*screen); });
+    return login;
+}
+
+// The guide's last page: the login screen above the guide, held by it.
+void AppDelegate::openLoginFromGuide()
+{
+    if (!welcomeViewController)
+        return;
+    auto login = makeLoginScreen();
+    welcomeViewController->userLoginViewController = login;
+    navigationController->pushViewController(login, true);
+}
+
+// Each accepted login builds a new main tab screen over the login screen.
+void AppDelegate::openMain(UserLoginViewController &login)
+{
+    login.mainViewController = showMain(true);
+}
+
+std::shared_ptr<MainViewController> AppDelegate::showMain(bool animated)
+{
+    auto main = std::make_shared<MainViewController>();
+    connect(main.get(), &MainViewController::signOutRequested, this, &AppDelegate::signOut);
+    if (navigationController)
+        navigationController->pushViewController(main, animated);
+    return main;
+}
+
+// Back to the first screen; the signed-in state and the settings stay.
+void AppDelegate::signOut()
+{
+    if (navigationController)
+        navigationController->popToRootViewControllerAnimated(true);
 }
 
 void AppDelegate::applicationDidRegisterForRemoteNotifications(const QByteArray &deviceToken)

@@ -37,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -149,6 +150,22 @@ void BM_DownloadedNoteToPlaying(benchmark::State &state)
     state.counters["amr_bytes"] = double(amr.size());
 }
 
+// A stop while a 10-minute note is still being decoded: how long the caller
+// waits for the decoding to give up.
+void BM_StopWhileDecoding(benchmark::State &state)
+{
+    testsupport::FakeAudio audio;
+    const QByteArray amr = voice::amrDataFromPcm(testsupport::tonePcm(440, 0.5, 8000, 10 * 60 * 8000), 1, 16);
+    voice::RecordAudio player;
+    for (auto _ : state) {
+        state.PauseTiming();
+        player.play(amr);
+        QThread::msleep(50); // well into the frames
+        state.ResumeTiming();
+        player.stopPlay();
+    }
+}
+
 // `frames` AMR frames of one mode (random speech bits): what a server may send.
 QByteArray servedNote(int frames, quint8 header, int frameBytes)
 {
@@ -239,6 +256,7 @@ void BM_TapServedNote(benchmark::State &state)
 
 BENCHMARK(BM_ScrollThread)->ArgName("notes")->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DownloadedNoteToPlaying)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopWhileDecoding)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TapServedNote)->ArgName("minutes")->Arg(10)->Arg(7 * 60)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -7,16 +7,29 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace voice {
 
 namespace {
 
 constexpr qint64 kReferenceDateMsecs = 978307200000; // 2001-01-01 00:00 GMT since 1970
+
+// Still the folder made for the recordings: a folder, no link, ours and
+// for us alone. A folder a cleaner removed may come back as anybody's.
+bool isPrivateFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return !info.isSymLink() && info.isDir() && info.ownerId() == ::getuid() && !(info.permissions() & others);
+}
 
 } // namespace
 
@@ -57,6 +70,8 @@ RecordAudio::~RecordAudio()
 {
     decoding_.reset();
     discardRecording();
+    if (!folder_.isEmpty() && isPrivateFolder(folder_))
+        QDir(folder_).removeRecursively();
 }
 
 QString RecordAudio::recordingFileName(qint64 msecsSinceEpoch)
@@ -81,10 +96,12 @@ QString RecordAudio::recordingFolder()
 {
     // A new folder of a name nobody can guess, made owner-only: nobody else
     // can plant a file or a link where a recording will go.
-    if (!folder_ || !folder_->isValid())
-        folder_ =
-            std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvex-voice-XXXXXX")));
-    return folder_->isValid() ? folder_->path() : QString();
+    if (folder_.isEmpty() || !isPrivateFolder(folder_)) {
+        QTemporaryDir made(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvex-voice-XXXXXX")));
+        made.setAutoRemove(false); // removed by us, once we have checked it is still ours
+        folder_ = made.isValid() ? made.path() : QString();
+    }
+    return folder_;
 }
 
 void RecordAudio::discardRecording()

@@ -12,8 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryDir;
-
 namespace voice {
 
 // Records voice notes as 8 kHz 16-bit mono PCM into a new CAF file in a
@@ -89,7 +87,7 @@ private:
     void decoded();
     void startPlayer(const QByteArray &wav);
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    QString folder_;
     std::unique_ptr<platform::AudioRecorder> recorder;
     std::unique_ptr<platform::AudioPlayer, Release> avPlayer;
     std::unique_ptr<Decoding> decoding_;

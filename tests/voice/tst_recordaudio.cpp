@@ -239,6 +239,21 @@ void TestRecordAudio::recordingFiles()
     QVERIFY(QFile::exists(other->stopRecord().toLocalFile()));
     other.reset();
     QVERIFY(!QFileInfo::exists(otherFolder));
+
+    // The folder taken away (a cleaner of old files) and a link to another
+    // folder put at its name: recordings go to a new folder of their own.
+    QTemporaryDir someone;
+    QFile theirs(someone.filePath("theirs.txt"));
+    QVERIFY(theirs.open(QIODevice::WriteOnly));
+    theirs.close();
+    QVERIFY(QDir(folder.absoluteFilePath()).removeRecursively());
+    QVERIFY(QFile::link(someone.path(), folder.absoluteFilePath()));
+    audio.startRecord();
+    const QString renewed = audio.stopRecord().toLocalFile();
+    QVERIFY(QFile::exists(renewed));
+    QVERIFY(QFileInfo(renewed).absolutePath() != folder.absoluteFilePath());
+    QCOMPARE(QDir(someone.path()).entryList(QDir::Files), QStringList{"theirs.txt"});
+    QVERIFY(QFile::remove(folder.absoluteFilePath()));
 }
 
 void TestRecordAudio::plantedLinkLeftAlone()

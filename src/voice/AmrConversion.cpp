@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace voice {
 
@@ -148,77 +150,19 @@ int readPcmFrame(PcmFrame &out, QByteArrayView pcm, int channels, int bitsPerSam
     return frameBytes;
 }
 
-QByteArray wavDataFromAmr(const QByteArray &data)
-{
-    if (data.isEmpty())
-        return {};
-    const QByteArray amr = startsWithMagic(data) ? data : amrDataFrom3gp(data);
-    if (!startsWithMagic(amr))
-        return {};
-
-    std::unique_ptr<void, DecoderExit> decoder(Decoder_Interface_init());
-    if (!decoder)
-        return {};
-    AmrFrame frame{};
-    PcmFrame samples{};
-    int frameSize = 0;
-    quint8 header = 0;
-    qsizetype pos = kMagicBytes;
-    qsizetype taken = readFirstAmrFrame(amr, pos, frame, frameSize, header);
-    if (taken == 0)
-        return amr;
-
-    QByteArray pcm;
-    pcm.reserve((amr.size() - kMagicBytes) / frameSize * kPcmFrameBytes);
-    quint32 frames = 0;
-    while (taken > 0) {
-        Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
-        const qsizetype end = pcm.size();
-        pcm.resize(end + kPcmFrameBytes);
-        qToLittleEndian<qint16>(samples.data(), kFrameSamples, pcm.data() + end);
-        frame.fill(0);
-        samples.fill(0);
-        pos += taken;
-        ++frames;
-        taken = readNextAmrFrame(amr, pos, frame, frameSize, header);
-    }
-    platform::log(QStringLiteral("frame = %1").arg(frames));
-    decoder.reset();
-
-    QByteArray wav;
-    wav.reserve(kWavHeaderBytes + pcm.size());
-    appendWavHeader(wav, frames);
-    wav.append(pcm);
-    return wav;
-}
-
 namespace {
 
 constexpr qint64 kBoxHeader = 8;
-
-// The payload of the box at `box` (its header inside the data) with the
-// magic in front; absent for a size below the header.
-QByteArray amrFromBox(const QByteArray &data, qint64 box)
-{
-    const qint64 boxSize = readBigEndian32(data, box);
-    if (boxSize < kBoxHeader)
-        return {};
-    // A box running past the end (a cut-off download) gives what is there.
-    const qint64 end = std::min<qint64>(box + boxSize, data.size());
-    QByteArray out;
-    out.reserve(kMagicBytes + end - box - kBoxHeader);
-    out.append(kAmrMagic, kMagicBytes);
-    out.append(data.constData() + box + kBoxHeader, end - box - kBoxHeader);
-    return out;
-}
+// Frames decoded between two looks at the cancel flag: about 3 ms of work.
+constexpr qint64 kPieceFrames = 250;
 
 // Other writers put boxes such as "free" or "skip" before the audio: walks
 // the top-level boxes after "ftyp" to "mdat". -1 when there is none.
-qint64 findMdat(const QByteArray &data)
+qint64 findMdat(QByteArrayView data)
 {
     qint64 pos = readBigEndian32(data, 0);
     while (pos >= kBoxHeader && pos + kBoxHeader <= data.size()) {
-        if (QByteArrayView(data).sliced(pos + 4, 4) == "mdat")
+        if (data.sliced(pos + 4, 4) == "mdat")
             return pos;
         const qint64 size = readBigEndian32(data, pos);
         if (size < kBoxHeader)
@@ -228,24 +172,120 @@ qint64 findMdat(const QByteArray &data)
     return -1;
 }
 
-} // namespace
-
-QByteArray amrDataFrom3gp(const QByteArray &data)
+// The AMR frames inside a 3GP file, in place; nothing when it is no 3GP
+// file whose payload box can be found.
+std::optional<QByteArrayView> threeGpPayload(QByteArrayView data)
 {
     constexpr qsizetype kMinimum = 50;
     constexpr qint64 kEarliestBox = 16;
-    if (data.size() >= kMinimum && QByteArrayView(data).sliced(4, 4) == "ftyp") {
-        // The box after "ftyp" starts at its size rounded down to 4, not before 16.
-        qint64 box = std::max<qint64>(kEarliestBox, readBigEndian32(data, 0) & ~quint32(3));
-        if (box + kBoxHeader > data.size() || QByteArrayView(data).sliced(box + 4, 4) != "mdat") {
-            if (const qint64 mdat = findMdat(data); mdat >= 0)
-                box = mdat;
-        }
-        if (box + kBoxHeader <= data.size()) {
-            if (QByteArray out = amrFromBox(data, box); !out.isEmpty())
-                return out;
-        }
+    if (data.size() < kMinimum || data.sliced(4, 4) != "ftyp")
+        return std::nullopt;
+    // The box after "ftyp" starts at its size rounded down to 4, not before 16.
+    qint64 box = std::max<qint64>(kEarliestBox, readBigEndian32(data, 0) & ~quint32(3));
+    if (box + kBoxHeader > data.size() || data.sliced(box + 4, 4) != "mdat") {
+        if (const qint64 mdat = findMdat(data); mdat >= 0)
+            box = mdat;
     }
+    if (box + kBoxHeader > data.size())
+        return std::nullopt;
+    const qint64 boxSize = readBigEndian32(data, box);
+    if (boxSize < kBoxHeader)
+        return std::nullopt;
+    // A box running past the end (a cut-off download) gives what is there.
+    const qint64 end = std::min<qint64>(box + boxSize, data.size());
+    return data.sliced(box + kBoxHeader, end - box - kBoxHeader);
+}
+
+} // namespace
+
+QByteArray wavDataFromAmr(const QByteArray &data)
+{
+    const PlayableNote note = decodeForPlaying(data, std::numeric_limits<qint64>::max());
+    if (note.result == PlayableNote::Result::NotAmr)
+        platform::log(QStringLiteral("not android 3gp"));
+    if (note.result == PlayableNote::Result::Wav)
+        platform::log(QStringLiteral("frame = %1").arg(note.frames));
+    return note.bytes;
+}
+
+PlayableNote decodeForPlaying(const QByteArray &data, qint64 maxFrames, const std::atomic<bool> *cancelled)
+{
+    using Result = PlayableNote::Result;
+    PlayableNote note;
+    if (data.isEmpty())
+        return note;
+    // The frames from offset 0, without the magic.
+    QByteArrayView amr;
+    if (startsWithMagic(data)) {
+        amr = QByteArrayView(data).sliced(kMagicBytes);
+    } else if (const std::optional<QByteArrayView> payload = threeGpPayload(data)) {
+        amr = *payload;
+    } else {
+        note.result = Result::NotAmr;
+        return note;
+    }
+    const auto stopped = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
+
+    AmrFrame frame{};
+    int frameSize = 0;
+    quint8 header = 0;
+    const qsizetype first = readFirstAmrFrame(amr, 0, frame, frameSize, header);
+    if (first == 0) {
+        note.result = Result::NoFrame;
+        note.bytes = startsWithMagic(data) ? data : QByteArray(kAmrMagic, kMagicBytes) + amr.toByteArray();
+        return note;
+    }
+    // Counted first (cheap: no decoding), so a note too long to play costs
+    // nothing and the WAV needs no second copy.
+    qint64 frames = 0;
+    for (qsizetype pos = 0, taken = first; taken > 0; taken = readNextAmrFrame(amr, pos, frame, frameSize, header)) {
+        if (++frames > maxFrames) {
+            note.result = Result::TooLong;
+            return note;
+        }
+        if (frames % kPieceFrames == 0 && stopped()) {
+            note.result = Result::Cancelled;
+            return note;
+        }
+        pos += taken;
+    }
+
+    std::unique_ptr<void, DecoderExit> decoder(Decoder_Interface_init());
+    if (!decoder) {
+        note.result = Result::NotAmr;
+        return note;
+    }
+    QByteArray wav;
+    wav.reserve(kWavHeaderBytes + frames * kPcmFrameBytes);
+    appendWavHeader(wav, quint32(frames));
+    wav.resize(kWavHeaderBytes + frames * kPcmFrameBytes);
+    char *out = wav.data() + kWavHeaderBytes;
+    PcmFrame samples{};
+    frame.fill(0);
+    qsizetype pos = 0;
+    qsizetype taken = readFirstAmrFrame(amr, pos, frame, frameSize, header);
+    for (qint64 i = 0; i < frames; ++i) {
+        if (i % kPieceFrames == 0 && stopped()) {
+            note.result = Result::Cancelled;
+            return note;
+        }
+        Decoder_Interface_Decode(decoder.get(), frame.data(), samples.data(), 0);
+        qToLittleEndian<qint16>(samples.data(), kFrameSamples, out + i * kPcmFrameBytes);
+        frame.fill(0);
+        samples.fill(0);
+        pos += taken;
+        taken = readNextAmrFrame(amr, pos, frame, frameSize, header);
+    }
+    note.result = Result::Wav;
+    note.bytes = std::move(wav);
+    note.frames = frames;
+    return note;
+}
+
+QByteArray amrDataFrom3gp(const QByteArray &data)
+{
+    if (const std::optional<QByteArrayView> payload = threeGpPayload(data))
+        return QByteArray(kAmrMagic, kMagicBytes) + payload->toByteArray();
     platform::log(QStringLiteral("not android 3gp"));
     return data;
 }

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <atomic>
 
 // Voice notes travel as AMR narrowband (12.2 kbit/s frames), are recorded as
 // 8 kHz 16-bit mono PCM in a CAF file and are played from a WAV made in memory.
@@ -46,6 +47,31 @@ int readPcmFrame(PcmFrame &out, QByteArrayView pcm, int channels, int bitsPerSam
 // AMR (or 3GP wrapping AMR) as a WAV for playback; the AMR itself when it
 // holds no complete frame; absent for empty input or anything else.
 QByteArray wavDataFromAmr(const QByteArray &data);
+
+// The longest note that is played: 10 minutes. A server may send hours of
+// AMR in a few MB; decoded, each hour is 58 MB of PCM.
+constexpr int kMaxPlayableFrames = 10 * 60 * 50;
+
+// What came of turning a note into WAV.
+struct PlayableNote {
+    enum class Result {
+        Wav,       // bytes: the WAV
+        NoFrame,   // bytes: the (unwrapped) AMR, which holds no complete frame
+        Empty,     // no data at all
+        NotAmr,    // neither AMR nor 3GP wrapping AMR
+        TooLong,   // more than the frames allowed; nothing was decoded
+        Cancelled, // stopped from outside
+    };
+    Result result = Result::Empty;
+    QByteArray bytes;
+    qint64 frames = 0;
+};
+
+// wavDataFromAmr with a bound: frames are counted before any is decoded, so
+// a note of more than maxFrames is refused at once; the WAV is written in
+// place at its final size, and decoding stops between pieces of frames once
+// *cancelled is set. Logs nothing, so that it may run on any thread.
+PlayableNote decodeForPlaying(const QByteArray &data, qint64 maxFrames, const std::atomic<bool> *cancelled = nullptr);
 
 // The AMR inside a 3GP file, with the magic in front; any other input is
 // returned unchanged.

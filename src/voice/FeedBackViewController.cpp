@@ -148,7 +148,9 @@ void FeedBackViewController::viewDidLoad()
     session.setCategory(AudioSession::Category::PlayAndRecord);
     session.setActive(true);
     recordAudio_ = std::make_unique<voice::RecordAudio>();
-    recordAudio_->setDelegate(this);
+    connect(recordAudio_.get(), &voice::RecordAudio::recordingFailed, this, &FeedBackViewController::recordingFailed);
+    connect(recordAudio_.get(), &voice::RecordAudio::noteTooLong, this,
+            [this] { Toast::show(view(), QStringLiteral("语音太长，无法播放")); });
 }
 
 void FeedBackViewController::viewWillDisappear(bool)
@@ -400,14 +402,24 @@ void FeedBackViewController::touchAbandoned()
         QFile::remove(path);
 }
 
+void FeedBackViewController::recordingFailed(voice::RecordAudio::RecordFailure why)
+{
+    // Held on, the button would show a level and then send nothing.
+    if (holding_)
+        touchAbandoned();
+    Toast::show(view(),
+                why == voice::RecordAudio::RecordFailure::NoInput ? QStringLiteral("无法录音，请检查麦克风")
+                                                                  : QStringLiteral("无法保存录音"));
+}
+
 // ---- playing
 
 void FeedBackViewController::playVoice(int index)
 {
     if (index < 0 || index >= thread_.count())
         return;
-    // A note is playing: the tap only stops it.
-    if (recordAudio_->isPlaying()) {
+    // A note is playing or being readied: the tap only stops it.
+    if (recordAudio_->isPlaying() || recordAudio_->isDecoding()) {
         play({});
         return;
     }

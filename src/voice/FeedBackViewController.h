@@ -28,9 +28,7 @@ class ImageBarButton;
 // newest at the bottom, older pages loaded from a row at the top. Sends text
 // messages, records a voice note while the talk button is held and uploads
 // it as AMR, and plays a voice note when its icon is tapped.
-class FeedBackViewController : public platform::ViewController,
-                               public platform::TableViewDataSource,
-                               public voice::RecordAudioDelegate {
+class FeedBackViewController : public platform::ViewController, public platform::TableViewDataSource {
     Q_OBJECT
 public:
     FeedBackViewController();
@@ -89,6 +87,7 @@ private:
     // A release outside the button or a cancelled touch: nothing is sent.
     void touchAbandoned();
     void endTouch();
+    void recordingFailed(voice::RecordAudio::RecordFailure why);
     void updateLevel();
     void editingBegan();
     void editingEnded();

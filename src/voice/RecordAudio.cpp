@@ -3,13 +3,17 @@
 #include "platform/core/Log.h"
 #include "platform/media/AudioBackend.h"
 #include "platform/media/AudioSession.h"
-#include "voice/AmrConversion.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace voice {
 
@@ -17,7 +21,35 @@ namespace {
 
 constexpr qint64 kReferenceDateMsecs = 978307200000; // 2001-01-01 00:00 GMT since 1970
 
+// Still the folder made for the recordings: a folder, no link, ours and
+// for us alone. A folder a cleaner removed may come back as anybody's.
+bool isPrivateFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return !info.isSymLink() && info.isDir() && info.ownerId() == ::getuid() && !(info.permissions() & others);
+}
+
 } // namespace
+
+// The note being decoded off the main thread. Going away stops the
+// decoding at its next piece and waits for the thread, so no thread outlives
+// its RecordAudio.
+struct RecordAudio::Decoding {
+    quint64 generation = 0;
+    std::atomic<bool> cancelled{false};
+    PlayableNote note;
+    std::unique_ptr<QThread> thread;
+
+    ~Decoding()
+    {
+        cancelled = true;
+        thread->wait();
+    }
+};
+
+std::function<qint64()> RecordAudio::clockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 
 void RecordAudio::Release::operator()(platform::AudioPlayer *player) const
 {
@@ -36,7 +68,10 @@ RecordAudio::RecordAudio()
 
 RecordAudio::~RecordAudio()
 {
+    decoding_.reset();
     discardRecording();
+    if (!folder_.isEmpty() && isPrivateFolder(folder_))
+        QDir(folder_).removeRecursively();
 }
 
 QString RecordAudio::recordingFileName(qint64 msecsSinceEpoch)
@@ -57,6 +92,18 @@ platform::AudioRecorderSettings RecordAudio::recordSettings()
     return settings;
 }
 
+QString RecordAudio::recordingFolder()
+{
+    // A new folder of a name nobody can guess, made owner-only: nobody else
+    // can plant a file or a link where a recording will go.
+    if (folder_.isEmpty() || !isPrivateFolder(folder_)) {
+        QTemporaryDir made(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvex-voice-XXXXXX")));
+        made.setAutoRemove(false); // removed by us, once we have checked it is still ours
+        folder_ = made.isValid() ? made.path() : QString();
+    }
+    return folder_;
+}
+
 void RecordAudio::discardRecording()
 {
     if (!recorder)
@@ -69,17 +116,30 @@ void RecordAudio::discardRecording()
 void RecordAudio::startRecord()
 {
     discardRecording();
-    const QString path = QDir(QDir::tempPath()).filePath(recordingFileName(QDateTime::currentMSecsSinceEpoch()));
-    recordedTmpFile = QUrl::fromLocalFile(path);
+    const QString folder = recordingFolder();
+    if (folder.isEmpty()) {
+        emit recordingFailed(RecordFailure::NoFile);
+        return;
+    }
+    recordedTmpFile = QUrl::fromLocalFile(QDir(folder).filePath(recordingFileName(clockMs())));
     platform::log(QStringLiteral("Using File called: %1").arg(recordedTmpFile.toString()));
     recorder = platform::AudioBackend::current().makeRecorder(recordedTmpFile, recordSettings(), &error);
-    if (!recorder)
+    if (!recorder) {
+        emit recordingFailed(RecordFailure::NoInput);
         return;
+    }
     recorder->setMeteringEnabled(true);
+    if (!recorder->prepareToRecord(&error)) {
+        // The name is taken: whatever is there is not ours, to read or to remove.
+        recorder.reset();
+        recordedTmpFile.clear();
+        emit recordingFailed(RecordFailure::NoFile);
+        return;
+    }
     // Without an input device the file stays empty of audio: its reader
     // then finds nothing to send.
-    if (recorder->prepareToRecord(&error))
-        recorder->record();
+    if (!recorder->record())
+        emit recordingFailed(RecordFailure::NoInput);
 }
 
 QUrl RecordAudio::stopRecord()
@@ -109,54 +169,88 @@ bool RecordAudio::isPlaying() const
 
 void RecordAudio::play(const QByteArray &amr)
 {
-    if (isPlaying()) {
+    if (isPlaying() || decoding_) {
         stopPlay();
         return;
     }
     platform::log(QStringLiteral("start decode"));
-    const QByteArray wav = decodeAmr(amr);
+    // Hours of audio fit in a few MB of AMR: decoded here they would hold
+    // the window for as long as they take.
+    static quint64 generations = 0;
+    auto job = std::make_unique<Decoding>();
+    const quint64 generation = job->generation = ++generations;
+    Decoding *running = job.get();
+    job->thread.reset(QThread::create([running, amr] { running->note = decodeAmr(amr, &running->cancelled); }));
+    connect(job->thread.get(), &QThread::finished, this, [this, generation] {
+        if (decoding_ && decoding_->generation == generation)
+            decoded();
+    });
+    decoding_ = std::move(job);
+    running->thread->start();
+}
+
+void RecordAudio::decoded()
+{
+    std::unique_ptr<Decoding> job = std::move(decoding_);
+    job->thread->wait(); // told just before the thread ends
+    const PlayableNote note = std::move(job->note);
+    job.reset();
+    using Result = PlayableNote::Result;
+    if (note.result == Result::NotAmr)
+        platform::log(QStringLiteral("not android 3gp"));
+    if (note.result == Result::Wav)
+        platform::log(QStringLiteral("frame = %1").arg(note.frames));
     platform::log(QStringLiteral("end decode"));
+    if (note.result == Result::TooLong)
+        emit noteTooLong();
+    startPlayer(note.bytes);
+}
+
+void RecordAudio::startPlayer(const QByteArray &wav)
+{
     avPlayer.reset(platform::AudioBackend::current().makePlayer(wav, &error).release());
     bool started = false;
     if (avPlayer) {
         platform::AudioPlayer *player = avPlayer.get();
         connect(player, &platform::AudioPlayer::finishedPlaying, this, [this, player](bool) {
             if (avPlayer.get() == player)
-                sendStatus(Stopped);
+                sendStatus(Status::Stopped);
         });
         connect(player, &platform::AudioPlayer::decodeErrorOccurred, this, [this, player] {
             if (avPlayer.get() == player)
-                sendStatus(DecodeError);
+                sendStatus(Status::DecodeError);
         });
         player->prepareToPlay();
         player->setVolume(1.0f);
         started = player->play();
     }
-    sendStatus(started ? Playing : Stopped);
+    sendStatus(started ? Status::Playing : Status::Stopped);
 }
 
 void RecordAudio::stopPlay()
 {
+    if (decoding_) {
+        decoding_.reset(); // within a piece of frames
+        sendStatus(Status::Stopped);
+        return;
+    }
     if (!isPlaying())
         return;
     avPlayer.reset();
-    sendStatus(Stopped);
+    sendStatus(Status::Stopped);
 }
 
-QByteArray RecordAudio::decodeAmr(const QByteArray &data)
+PlayableNote RecordAudio::decodeAmr(const QByteArray &data, const std::atomic<bool> *cancelled)
 {
-    if (data.isEmpty())
-        return {};
-    return wavDataFromAmr(data);
+    return decodeForPlaying(data, kMaxPlayableFrames, cancelled);
 }
 
-void RecordAudio::sendStatus(int state)
+void RecordAudio::sendStatus(Status state)
 {
     platform::AudioPlayer *player = avPlayer.get();
-    if (delegate_)
-        delegate_->RecordStatus(state);
-    // Only the player this state was about: the delegate may have started another.
-    if (state != Playing && avPlayer && avPlayer.get() == player)
+    emit recordStatus(state);
+    // Only the player this state was about: a listener may have started another.
+    if (state != Status::Playing && avPlayer && avPlayer.get() == player)
         avPlayer.reset();
 }
 

@@ -178,6 +178,8 @@ private slots:
     void threeGpUnwrap_data();
     void threeGpUnwrap();
     void roundTripStaysClose();
+    void boundedDecoding_data();
+    void boundedDecoding();
     void brokenInputStaysInBounds();
 };
 
@@ -544,6 +546,52 @@ void TestAmrConversion::roundTripStaysClose()
     // 12.2 kbit/s keeps this tone mix at about 12 dB; a wrong byte order,
     // sample layout or frame walk falls to 0 dB or below.
     QVERIFY2(snr >= 8.0, qPrintable(QStringLiteral("SNR %1 dB").arg(snr)));
+}
+
+void TestAmrConversion::boundedDecoding_data()
+{
+    using R = PlayableNote::Result;
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<qint64>("maxFrames");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<R>("result");
+    QTest::addColumn<QByteArray>("bytes"); // null: as wavDataFromAmr gives it
+
+    const QByteArray amr = amrDataFromPcm(tonePcm(8000), 1, 16); // 50 frames
+    const QByteArray wrapped = threeGp(28, 28, amr.mid(6), 8 + 50 * 32);
+    const QByteArray f = amr.mid(6, 32);
+    const QByteArray junk("\x01\x02\x3B", 3);
+    QTest::newRow("at the bound") << amr << qint64(50) << false << R::Wav << QByteArray();
+    QTest::newRow("a frame over") << amr << qint64(49) << false << R::TooLong << QByteArray("");
+    QTest::newRow("3gp at the bound") << wrapped << qint64(50) << false << R::Wav << QByteArray();
+    QTest::newRow("3gp a frame over") << wrapped << qint64(49) << false << R::TooLong << QByteArray("");
+    QTest::newRow("junk is no frame") << kMagic + f + junk + f + junk << qint64(2) << false << R::Wav << QByteArray();
+    QTest::newRow("cancelled") << amr << qint64(50) << true << R::Cancelled << QByteArray("");
+    QTest::newRow("no frame") << kMagic + "\x3C" << qint64(50) << false << R::NoFrame << kMagic + "\x3C";
+    QTest::newRow("3gp without a frame") << threeGp(28, 28, amr.mid(6), 8) << qint64(50) << false << R::NoFrame
+                                         << kMagic;
+    QTest::newRow("not amr") << QByteArray(100, 'x') << qint64(50) << false << R::NotAmr << QByteArray("");
+    QTest::newRow("empty") << QByteArray() << qint64(50) << false << R::Empty << QByteArray("");
+}
+
+void TestAmrConversion::boundedDecoding()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(qint64, maxFrames);
+    QFETCH(bool, cancelled);
+    QFETCH(PlayableNote::Result, result);
+    QFETCH(QByteArray, bytes);
+    const QByteArray expected = bytes.isNull() ? wavDataFromAmr(data) : bytes;
+    testsupport::LogRecorder log; // it may run on any thread: it logs nothing
+    const std::atomic<bool> cancel{cancelled};
+    const PlayableNote note = decodeForPlaying(data, maxFrames, &cancel);
+    QCOMPARE(note.result, result);
+    QCOMPARE(note.bytes, expected);
+    if (result == PlayableNote::Result::Wav) {
+        QVERIFY(note.bytes.startsWith("RIFF"));
+        QCOMPARE(note.frames, frameCountOfWav(note.bytes));
+    }
+    QVERIFY(log.lines.isEmpty());
 }
 
 void TestAmrConversion::brokenInputStaysInBounds()

@@ -20,10 +20,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,11 +141,14 @@ private:
             drag(QPoint(160, f.top() + 20), QPoint(160, f.top() + 20 + int(qMin<qreal>(t->contentOffset().y(), 300))));
     }
 
-    void holdTalkButton(int ms, bool releaseInside = true)
+    // Without a recorder that starts, the press shows no level and says why.
+    void holdTalkButton(int ms, bool releaseInside = true, const QString &cannotRecord = {})
     {
         ImageBarButton *say = screen->sayButton;
         QTest::mousePress(say, Qt::LeftButton, {}, say->rect().center());
-        QVERIFY(screen->voiceImageView->isVisible());
+        QCOMPARE(screen->voiceImageView->isVisible(), cannotRecord.isEmpty());
+        if (!cannotRecord.isEmpty())
+            QCOMPARE(toastTexts().value(toastTexts().size() - 1), cannotRecord);
         now += ms;
         const QPoint at = releaseInside ? say->rect().center() : QPoint(say->width() / 2, -80);
         QTest::mouseMove(say, at);
@@ -151,7 +156,16 @@ private:
         QVERIFY(!screen->voiceImageView->isVisible());
     }
 
-    QStringList recordings() const { return QDir(tmp.path()).entryList({QStringLiteral("*.caf")}, QDir::Files); }
+    // Recordings anywhere in the temporary folder, the recorder's own folders included.
+    QStringList recordings() const
+    {
+        QStringList found;
+        QDirIterator it(tmp.path(), {QStringLiteral("*.caf")}, QDir::Files | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
 
 private slots:
     void initTestCase()
@@ -396,9 +410,10 @@ private slots:
         QVERIFY(icon);
         QCOMPARE(icon->imageName(), QStringLiteral("yy_zj"));
 
-        // Nothing heard, nothing sent: the next upload is the one after.
+        // No microphone: said at once, nothing sent; the next upload is the one after.
         fake.hasInput = false;
-        holdTalkButton(1000);
+        holdTalkButton(1000, true, QStringLiteral("无法录音，请检查麦克风"));
+        QVERIFY(recordings().isEmpty());
         fake.hasInput = true;
         fake.input = testsupport::tonePcm(440, 0.5, 8000, 8000);
         holdTalkButton(3900);
@@ -437,6 +452,7 @@ private slots:
 
         // Only http and https are fetched.
         tap(t->cellForRowAt(1)->findChild<ImageBarButton *>());
+        QTRY_VERIFY(!screen->recordAudio()->isDecoding());
         QCOMPARE(fake.played.size(), 1);
         QVERIFY(!screen->recordAudio()->isPlaying());
 
@@ -453,13 +469,62 @@ private slots:
         TableViewCell *older = t->cellForRowAt(2);
         QVERIFY(older);
         tap(older->findChild<ImageBarButton *>());
-        QCOMPARE(fake.played.size(), 2);
+        QTRY_COMPARE(fake.played.size(), 2);
         QCOMPARE(fake.played.last(), voice::wavDataFromAmr(voice::amrDataFromPcm(first, 1, 16)).mid(48));
         fake.player->finish();
         QVERIFY(!screen->recordAudio()->isPlaying());
         tap(t->cellForRowAt(3)->findChild<ImageBarButton *>());
+        QTRY_COMPARE(fake.played.size(), 3);
         QCOMPARE(fake.played.last(), voice::wavDataFromAmr(voice::amrDataFromPcm(second, 1, 16)).mid(48));
         QCOMPARE(server.requestCount(kNote), 1);
+    }
+
+    void longNotesAreNotPlayed()
+    {
+        // Ten minutes and one frame at 4.75 kbit/s: 390 KB that would decode to 9.6 MB.
+        testsupport::FakeAudio fake;
+        QByteArray served(voice::kAmrMagic, 6);
+        QByteArray frame(13, '\0');
+        frame[0] = '\x04';
+        served += frame.repeated(voice::kMaxPlayableFrames + 1);
+        const QString url = server.baseUrl() + kNote;
+        reply(kNote, ScriptedReply::text(200, "audio/amr", served));
+        open(page({QJsonObject{{"userId", "2002"}, {"type", "2"}, {"content", url}}}));
+        QTRY_VERIFY(screen->tableView->cellForRowAt(0));
+        tap(screen->tableView->cellForRowAt(0)->findChild<ImageBarButton *>());
+        QTRY_VERIFY(toastTexts().contains("语音太长，无法播放"));
+        QVERIFY(fake.played.isEmpty());
+        QVERIFY(!screen->recordAudio()->isPlaying() && !screen->recordAudio()->isDecoding());
+
+        // A frame less plays.
+        reply(kNote, ScriptedReply::text(200, "audio/amr", served.chopped(13)));
+        tap(screen->tableView->cellForRowAt(0)->findChild<ImageBarButton *>());
+        QTRY_COMPARE(fake.played.size(), 1);
+        QCOMPARE(server.requestCount(kNote), 2);
+    }
+
+    void talkButtonSaysWhyNothingIsRecorded()
+    {
+        // The recording's name already taken, by a link to a file of the user's.
+        testsupport::FakeAudio fake;
+        fake.input = testsupport::tonePcm(440, 0.5, 8000, 8000);
+        open(textPage(2));
+        QTRY_COMPARE(screen->thread().count(), 2);
+        tap(screen->voiceButton);
+        const auto realClock = voice::RecordAudio::clockMs;
+        const auto restore = qScopeGuard([realClock] { voice::RecordAudio::clockMs = realClock; });
+        voice::RecordAudio::clockMs = [] { return qint64(1700000000000); };
+        const QString name = QDir(screen->recordAudio()->recordingFolder())
+                                 .filePath(voice::RecordAudio::recordingFileName(1700000000000));
+        QVERIFY(QFile::link(tmp.filePath("elsewhere.txt"), name));
+        holdTalkButton(2000, true, QStringLiteral("无法保存录音"));
+        QVERIFY(!QFileInfo::exists(tmp.filePath("elsewhere.txt")));
+
+        // Free again: the next press records and sends.
+        QVERIFY(QFile::remove(name));
+        holdTalkButton(2000);
+        QVERIFY(server.waitForRequest(kUpload));
+        QCOMPARE(server.requestCount(kUpload), 1);
     }
 
     void opensFromTheOrderDetail()
@@ -501,7 +566,7 @@ private slots:
         open(textPage(2));
         QTRY_COMPARE(screen->thread().count(), 2);
         tap(screen->voiceButton);
-        holdTalkButton(2000);
+        holdTalkButton(2000, true, QStringLiteral("无法录音，请检查麦克风"));
         tap(screen->voiceButton);
         testsupport::typeInto(screen->inputTextField, QStringLiteral("c"));
         tap(screen->submitButton);

@@ -37,9 +37,13 @@ constexpr double kToneHz = 700.0;
 constexpr double kToneAmplitude = 0.3; // about -10.5 dB of full scale
 constexpr int kRate = 8000;
 
-struct States : RecordAudioDelegate {
-    QList<int> seen;
-    void RecordStatus(int state) override { seen << state; }
+// The playback states told, in order.
+struct States : QObject {
+    QList<RecordAudio::Status> seen;
+    explicit States(RecordAudio &audio)
+    {
+        connect(&audio, &RecordAudio::recordStatus, this, [this](RecordAudio::Status s) { seen << s; });
+    }
 };
 
 // A PulseAudio server of this test's own: everything it keeps lies in a
@@ -225,8 +229,7 @@ void TestRealAudio::stopFeeding()
 void TestRealAudio::recordsTheToneAndPlaysItBack()
 {
     RecordAudio audio;
-    States states;
-    audio.setDelegate(&states);
+    States states(audio);
 
     audio.startRecord();
     double loudest = 0;
@@ -266,9 +269,10 @@ void TestRealAudio::recordsTheToneAndPlaysItBack()
     QElapsedTimer clock;
     clock.start();
     audio.play(amr);
-    QCOMPARE(states.seen, QList<int>{RecordAudio::Playing});
+    QTRY_COMPARE(states.seen, QList<RecordAudio::Status>{RecordAudio::Status::Playing});
     QVERIFY(audio.isPlaying());
-    QTRY_COMPARE_WITH_TIMEOUT(states.seen, (QList<int>{RecordAudio::Playing, RecordAudio::Stopped}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        states.seen, (QList<RecordAudio::Status>{RecordAudio::Status::Playing, RecordAudio::Status::Stopped}), 30000);
     const double seconds = (amr.size() - 6) / 32 * 0.02;
     QVERIFY2(clock.elapsed() >= seconds * 1000 * 0.9, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!audio.isPlaying());

@@ -36,7 +36,9 @@ bool CafWriter::open(const QString &path, const QAudioFormat &format, QString *e
         return false;
     }
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Only a file made here: a name taken by a file or a link (planted to
+    // have its target overwritten) fails.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (error)
             *error = file_.errorString();
         return false;

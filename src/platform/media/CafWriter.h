@@ -12,7 +12,8 @@ namespace platform {
 // a file cut off mid-recording still reads to its end.
 class CafWriter {
 public:
-    // Little-endian integer PCM (8, 16 or 32 bits) or 32-bit float.
+    // Little-endian integer PCM (8, 16 or 32 bits) or 32-bit float, into a
+    // new file: false when the path exists, whatever it is.
     bool open(const QString &path, const QAudioFormat &format, QString *error = nullptr);
     bool append(QByteArrayView pcm);
     // Writes the final data size and closes the file.

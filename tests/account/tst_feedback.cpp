@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/views/View.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -27,7 +28,7 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
-const QString kFeedback = QStringLiteral("/suggestion/suggestion.action");
+const QString kFeedback = testsupport::pathOf(net::Tag::AppFeedback);
 const QString kTip = QStringLiteral("欢迎您反馈意见和问题，这将会是Tavi进步的动力~");
 using Fields = QList<QPair<QString, QString>>;
 } // namespace
@@ -274,7 +275,7 @@ private slots:
             QCOMPARE(open.first().toUrl(), QUrl(QStringLiteral("tel:0000-0000000")));
         // Nothing but the first page of the notice tab below the menu.
         for (const testsupport::RecordedRequest &r : server.requests())
-            QCOMPARE(r.path, QStringLiteral("/notice/findNoticeList.action"));
+            QCOMPARE(r.path, testsupport::pathOf(net::Tag::NoticePage));
     }
 };
 

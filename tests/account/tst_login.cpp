@@ -20,6 +20,7 @@
 #include "platform/views/ScrollView.h"
 #include "platform/views/Toast.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -40,7 +41,7 @@ using testsupport::toastTexts;
 using testsupport::typeInto;
 
 namespace {
-const QString kLogin = QStringLiteral("/userLogin/login.action");
+const QString kLogin = testsupport::pathOf(net::Tag::Login);
 
 // A keyring that answers reads from memory and never answers a write, as
 // one does while the desktop waits for the user to set up a new keyring.

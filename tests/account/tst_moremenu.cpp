@@ -9,6 +9,7 @@
 #include "account/UserLoginViewController.h"
 #include "platform/core/Application.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -26,8 +27,8 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
-const QString kVersion = QStringLiteral("/versionUpdate/getVersionUpadte.action");
-const QString kLogin = QStringLiteral("/userLogin/login.action");
+const QString kVersion = testsupport::pathOf(net::Tag::VersionCheck);
+const QString kLogin = testsupport::pathOf(net::Tag::Login);
 const QString kUpToDate = QStringLiteral("您现在使用的已经是Tarvex最近的版本了哦！");
 } // namespace
 

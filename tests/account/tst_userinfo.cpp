@@ -6,6 +6,7 @@
 #include "account/UserInfoViewController.h"
 #include "platform/core/Log.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -19,7 +20,7 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
-const QString kUpdatePhone = QStringLiteral("/personInfo/updateStudentPhone.action");
+const QString kUpdatePhone = testsupport::pathOf(net::Tag::UpdatePhone);
 } // namespace
 
 class UserInfoTest : public QObject {

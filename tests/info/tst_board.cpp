@@ -13,6 +13,7 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/TextView.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/ListGestures.h"
 #include "support/ReplyScript.h"
 #include "support/TestServer.h"
@@ -41,11 +42,11 @@ using testsupport::toastTexts;
 using testsupport::typeInto;
 
 namespace {
-const QString kBoard = QStringLiteral("/messageBoard/findMessageBoardList.action");
-const QString kThread = QStringLiteral("/messageBoard/findSonMessageBoardList.action");
-const QString kSave = QStringLiteral("/messageBoard/saveMessage.action");
-const QString kTypes = QStringLiteral("/sysCode/getMsgBoardType.action");
-const QString kIndexRead = QStringLiteral("/indexContent/updateRead.action");
+const QString kBoard = testsupport::pathOf(net::Tag::BoardPage);
+const QString kThread = testsupport::pathOf(net::Tag::ThreadPage);
+const QString kSave = testsupport::pathOf(net::Tag::SaveMessage);
+const QString kTypes = testsupport::pathOf(net::Tag::MessageTypes);
+const QString kIndexRead = testsupport::pathOf(net::Tag::IndexRead);
 
 QJsonObject message(int id, const QJsonObject &fields = {})
 {

@@ -11,6 +11,7 @@
 #include "platform/views/ProgressOverlay.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/RecordingOwner.h"
 #include "support/TestServer.h"
@@ -36,9 +37,9 @@ Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
-const QString kLogin = QStringLiteral("/userLogin/login.action");
-const QString kAll = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
-const QString kMarker = QStringLiteral("/notice/getNoticeDetail.action"); // tag 41
+const QString kLogin = testsupport::pathOf(net::Tag::Login);
+const QString kAll = testsupport::pathOf(net::Tag::AllKindsPageNotAccepted);
+const QString kMarker = testsupport::pathOf(net::Tag::NoticeDetail);
 
 using Owner = testsupport::RecordingOwner;
 
@@ -156,9 +157,11 @@ void HostileServer::sentOnce_data()
     QTest::addColumn<bool>("withFile");
     QTest::newRow("login POST") << 0 << kLogin << loginFields() << false;
     QTest::newRow("list POST") << 55 << kAll << Fields{{"group", "1"}, {"start", "0"}, {"limit", "10"}} << false;
-    QTest::newRow("save of a new order") << 8 << "/repairFormInfo/save.action" << Fields{{"detail", "灯不亮"}} << false;
-    QTest::newRow("photo upload") << 9 << "/UploadServlet" << Fields{{"formId", "12"}} << true;
-    QTest::newRow("GET without body") << 82 << "/onPicture/findOnePicture.action" << Fields{} << false;
+    QTest::newRow("save of a new order") << 8 << testsupport::pathOf(net::Tag::SaveOrder)
+                                         << Fields{{"detail", "灯不亮"}} << false;
+    QTest::newRow("photo upload") << 9 << testsupport::pathOf(net::Tag::UploadPhoto) << Fields{{"formId", "12"}}
+                                  << true;
+    QTest::newRow("GET without body") << 82 << testsupport::pathOf(net::Tag::SharePicture) << Fields{} << false;
 }
 
 void HostileServer::sentOnce()

@@ -9,6 +9,7 @@
 #include "platform/views/View.h"
 #include "repair/RepairDetailViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/FakeAudio.h"
 #include "support/TestServer.h"
 #include "support/Tone.h"
@@ -36,11 +37,11 @@ using testsupport::toastTexts;
 
 namespace {
 
-const QString kList = QStringLiteral("/feedback/findRepairFeedBack.action");
-const QString kSave = QStringLiteral("/feedback/saveFeedBack.action");
-const QString kUpload = QStringLiteral("/UploadRadioServlet");
+const QString kList = testsupport::pathOf(net::Tag::FeedbackPage);
+const QString kSave = testsupport::pathOf(net::Tag::SaveFeedback);
+const QString kUpload = testsupport::pathOf(net::Tag::UploadVoice);
 const QString kNote = QStringLiteral("/upload/voice/note1.amr");
-const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
+const QString kDetail = testsupport::pathOf(net::Tag::OrderDetail);
 
 QJsonObject textRecord(int i, const QString &userId = QStringLiteral("2002"))
 {

@@ -121,8 +121,10 @@ private slots:
 
     void cleanup()
     {
-        session.stop();
+        // The real store first: the session waits for the writes under way,
+        // and a stuck store never answers its own.
         CredentialStore::standard().setBackend(nullptr);
+        session.stop();
         AppDelegate::launchHoldMs = 0;
         AppDelegate::launchHold = defaultHold;
         ProgressOverlay::fadeDurationMs = 0;
@@ -502,7 +504,10 @@ private slots:
         launch(); // neither fills the fields nor logs in by itself
         QCOMPARE(login()->userNameField->text(), QString());
         QCOMPARE(login()->passwordField->text(), QString());
-        QTest::qWait(0);
+        // The launch decides on the automatic login before it returns, and
+        // that login logs its start and its post as it sends: the launch was
+        // recorded, and neither line is among its lines.
+        QVERIFY(logged(QStringLiteral("载入登陆页面完成")));
         QVERIFY(!logged(QStringLiteral("开始自动登录")));
         QVERIFY(!logged(QStringLiteral("NetworkModule::")));
     }
@@ -566,7 +571,7 @@ private slots:
         QVERIFY(toastTexts().contains(toast));
         auto l = login();
         QCOMPARE(focusTag == 201 ? l->userNameField->hasFocus() : l->passwordField->hasFocus(), true);
-        QTest::qWait(0);
+        // A tap that logs in logs its start and its post before it returns.
         QVERIFY(!logged(QStringLiteral("NetworkModule::")));
         QVERIFY(!logged(QStringLiteral("loginButtonClick")));
     }

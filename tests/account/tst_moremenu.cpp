@@ -212,11 +212,14 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, toast);
-        server.setJson(kVersion, reply);
+        // Held back, so that the check is still running when the menu is looked at.
+        server.setReply(kVersion, testsupport::ScriptedReply::json(reply).withDelay(100));
         openMenu({"notice"});
         checkVersion();
         QCOMPARE(server.lastRequest(kVersion).formFields(),
                  (QList<QPair<QString, QString>>{{"schoolType", "qzsu"}, {"platform", "2"}}));
+        // No overlay covers the menu while the check runs.
+        QVERIFY(!testsupport::anyOverlay(menu->view()));
         if (toast.isEmpty()) {
             QTRY_VERIFY(currentAlert());
             QCOMPARE(currentAlert()->title(), QStringLiteral("更新"));
@@ -227,8 +230,6 @@ private slots:
             QTRY_COMPARE(toastTexts(), QStringList{toast});
             QVERIFY(!currentAlert());
         }
-        // No overlay covers the menu while the check runs.
-        QVERIFY(menu->view()->findChildren<ProgressOverlay *>().isEmpty());
     }
 
     void updateAlertAnswers_data()

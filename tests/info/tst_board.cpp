@@ -423,7 +423,8 @@ private slots:
     void saving()
     {
         script.queue(kBoard, messages(10));
-        script.queue(kBoard, messages(2, 90));
+        // Held back, so that the board is still reloading when it is looked at.
+        script.queue(kBoard, ScriptedReply::json(messages(2, 90)).withDelay(100));
         script.set(kTypes, types(3));
         script.set(kSave, R"({"success":true})");
         auto form = openForm();
@@ -441,8 +442,8 @@ private slots:
         QTRY_COMPARE(nav->viewControllers().size(), 1);
         QVERIFY(server.waitForRequests(kBoard, 2));
         QCOMPARE(server.requests(kBoard).at(1).field("start"), QString("0"));
-        QTRY_COMPARE(board->dataList().size(), 2); // replaced, not appended
-        QVERIFY(!shownOverlay(board->view()));
+        QVERIFY(!testsupport::anyOverlay(board->view())); // the reload is a quiet one
+        QTRY_COMPARE(board->dataList().size(), 2);        // replaced, not appended
     }
 
     // Two taps before the reply send one request; a failed save keeps what

@@ -33,8 +33,6 @@ using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
 using testsupport::TestServer;
 
-Q_DECLARE_METATYPE(ScriptedReply)
-
 namespace {
 
 const QString kLogin = testsupport::pathOf(net::Tag::Login);
@@ -53,22 +51,59 @@ Fields loginFields()
     return {{"userName", "student"}, {"password", "14e1b600b1fd579f47433b88e8d85291"}, {"appFlag", "qzsu"}};
 }
 
-// {"data":[...]} with n orders of about 300 bytes each.
+// {"data":[...]} with n orders of about 300 bytes each, as the JSON writer
+// lays them out; one order is written and the rest copied from it, since
+// the large replies hold up to 100,000.
 QByteArray ordersJson(int n, const QString &itemName = QStringLiteral("灯管"))
 {
-    QJsonArray list;
-    for (int i = 0; i < n; ++i)
-        list.append(QJsonObject{{"repairFormId", i},
-                                {"formType", "1"},
-                                {"status", "1"},
-                                {"itemPname", "水电"},
-                                {"itemName", itemName},
-                                {"roomName", "1号楼1203"},
-                                {"startTime", "2014-03-01 10:00"},
-                                {"repairmanName", "李师傅"},
-                                {"pictureCount", "0"},
-                                {"feedbackCount", 0}});
-    return QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact);
+    const int marker = 987654321;
+    const QByteArray one = QJsonDocument(QJsonObject{{"repairFormId", marker},
+                                                     {"formType", "1"},
+                                                     {"status", "1"},
+                                                     {"itemPname", "水电"},
+                                                     {"itemName", itemName},
+                                                     {"roomName", "1号楼1203"},
+                                                     {"startTime", "2014-03-01 10:00"},
+                                                     {"repairmanName", "李师傅"},
+                                                     {"pictureCount", "0"},
+                                                     {"feedbackCount", 0}})
+                               .toJson(QJsonDocument::Compact);
+    const qsizetype at = one.indexOf(QByteArray::number(marker));
+    const QByteArray before = one.left(at), after = one.mid(at + QByteArray::number(marker).size());
+    QByteArray out = "{\"data\":[";
+    out.reserve(qsizetype(n) * (one.size() + 1) + 16);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            out += ',';
+        out += before + QByteArray::number(i) + after;
+    }
+    return out + "]}";
+}
+
+// The large replies, each made on first use and kept for the run: building
+// and compressing them costs more than the checks that use them, and a run
+// of one row makes only its own.
+ScriptedReply hostileReply(const QString &name)
+{
+    static QHash<QString, ScriptedReply> made;
+    auto it = made.find(name);
+    if (it != made.end())
+        return *it;
+    ScriptedReply reply;
+    if (name == QLatin1String("bomb")) {
+        reply = ScriptedReply::gzipBomb(512ll << 20);
+    } else if (name == QLatin1String("gzip JSON past the limit")) {
+        reply = ScriptedReply::json(TestServer::gzip(ordersJson(int(platform::HttpClient::maxReplyBytes / 200))));
+        reply.precompressed = true;
+    } else if (name == QLatin1String("plain past the limit")) {
+        reply = ScriptedReply::json(QByteArray(platform::HttpClient::maxReplyBytes + 1, 'x'));
+    } else if (name == QLatin1String("100,000 orders")) {
+        reply = ScriptedReply::json(TestServer::gzip(ordersJson(100000)));
+        reply.precompressed = true;
+    } else {
+        qFatal("no hostile reply named %s", qPrintable(name));
+    }
+    return *made.insert(name, reply);
 }
 
 qint64 statusKb(const char *key)
@@ -193,20 +228,18 @@ void HostileServer::sentOnce()
 // full read would take.
 void HostileServer::boundedReplies_data()
 {
-    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QString>("reply");       // made by hostileReply() when the row runs
     QTest::addColumn<int>("maxPeakGrowthMb"); // 0: not measured (the server's own copy counts)
-    QTest::newRow("512 KB gzip bomb inflating to 512 MB") << ScriptedReply::gzipBomb(512ll << 20) << 64;
-    QTest::newRow("gzip JSON inflating past the limit")
-        << ScriptedReply::json(ordersJson(int(platform::HttpClient::maxReplyBytes / 200))).compressed() << 80;
-    QTest::newRow("plain body past the limit")
-        << ScriptedReply::json(QByteArray(platform::HttpClient::maxReplyBytes + 1, 'x')) << 0;
+    QTest::newRow("512 KB gzip bomb inflating to 512 MB") << "bomb" << 64;
+    QTest::newRow("gzip JSON inflating past the limit") << "gzip JSON past the limit" << 80;
+    QTest::newRow("plain body past the limit") << "plain past the limit" << 0;
 }
 
 void HostileServer::boundedReplies()
 {
-    QFETCH(ScriptedReply, reply);
+    QFETCH(QString, reply);
     QFETCH(int, maxPeakGrowthMb);
-    server.setReply(kLogin, reply);
+    server.setReply(kLogin, hostileReply(reply));
     const bool measured = maxPeakGrowthMb > 0 && resetPeakMemory();
     const qint64 before = statusKb("VmRSS");
     auto owner = std::make_shared<Owner>();
@@ -346,7 +379,7 @@ void HostileServer::loginShowsConnectionAlert()
     if (scenario == "close") {
         script.insert(kLogin, ScriptedReply::closeWithoutAnswer());
     } else if (scenario == "bomb") {
-        script.insert(kLogin, ScriptedReply::gzipBomb(512ll << 20));
+        script.insert(kLogin, hostileReply("bomb"));
     } else if (scenario == "trickle") {
         NetworkModule::timeoutMs = 1000;
         NetworkModule::deadlineMs = 1500;
@@ -376,7 +409,7 @@ void HostileServer::loginShowsConnectionAlert()
 // alert instead of freezing, and asks once per group.
 void HostileServer::hugeOrderListShowsConnectionAlert()
 {
-    script.insert(kAll, ScriptedReply::json(ordersJson(100000)).compressed());
+    script.insert(kAll, hostileReply("100,000 orders"));
     auto screen = std::make_shared<StudentRepairViewController>();
     session.showAlone(screen);
     QVERIFY(server.waitForRequests(kAll, 3));

@@ -758,7 +758,14 @@ private slots:
     {
         server.setJson(kDetail, envelope(order()));
         server.setReply(kRead, ScriptedReply::silence());
-        net::NetworkModule::timeoutMs = 200; // the silent server times out
+        // The silent server times out; the detail's own request, which must
+        // succeed, keeps the usual time-out: only the posts its reply starts
+        // get the short one.
+        QObject scope;
+        connect(&server, &testsupport::TestServer::requestReceived, &scope, [](const testsupport::RecordedRequest &r) {
+            if (r.path == kDetail)
+                net::NetworkModule::timeoutMs = 200;
+        });
         detail = std::make_shared<RepairDetailViewController>();
         detail->repairFormId = "77";
         detail->fromView = "index";
@@ -770,6 +777,7 @@ private slots:
         QTRY_VERIFY(currentAlert());
         QCOMPARE(currentAlert()->title(), QString("无法连接"));
         currentAlert()->pressButton(0);
+        QVERIFY(logged("处理报修单详情")); // the alert is the mark's, not the detail's
         QCOMPARE(loggedCount("请求消息已读"), 1);
         QVERIFY(!opener->refresh);
     }

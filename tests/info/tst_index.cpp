@@ -380,6 +380,8 @@ private slots:
                                 << "" << false << "";
         QTest::newRow("-1 re-fix") << "-1"
                                    << "" << false << "";
+        QTest::newRow("no status") << ""
+                                   << "" << false << "";
     }
     void orderEntryOpensDetail()
     {

@@ -14,6 +14,7 @@
 #include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/RecordingOwner.h"
+#include "support/ReplyScript.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -133,7 +134,7 @@ class HostileServer : public QObject {
     testsupport::LogRecorder logs;
     // Screen tests' replies by path: the session forgets the server's
     // scripts when it starts, so these are handed over as requests arrive.
-    QHash<QString, ScriptedReply> script;
+    testsupport::ReplyScript script{server};
 
     std::shared_ptr<UserLoginViewController> login() const
     {
@@ -149,10 +150,6 @@ private slots:
     {
         QVERIFY(session.prepare(server));
         QVERIFY(other.listen());
-        connect(&server, &TestServer::requestReceived, this, [this](const RecordedRequest &r) {
-            if (script.contains(r.path))
-                server.setReply(r.path, script.value(r.path));
-        });
     }
     void init()
     {
@@ -377,15 +374,15 @@ void HostileServer::loginShowsConnectionAlert()
 {
     QFETCH(QString, scenario);
     if (scenario == "close") {
-        script.insert(kLogin, ScriptedReply::closeWithoutAnswer());
+        script.set(kLogin, ScriptedReply::closeWithoutAnswer());
     } else if (scenario == "bomb") {
-        script.insert(kLogin, hostileReply("bomb"));
+        script.set(kLogin, hostileReply("bomb"));
     } else if (scenario == "trickle") {
         NetworkModule::timeoutMs = 1000;
         NetworkModule::deadlineMs = 1500;
-        script.insert(kLogin, ScriptedReply::json("{}").byteByByte(100));
+        script.set(kLogin, ScriptedReply::json("{}").byteByByte(100));
     } else {
-        script.insert(kLogin, ScriptedReply::redirectTo(307, other, kLogin));
+        script.set(kLogin, ScriptedReply::redirectTo(307, other, kLogin));
         other.setJson(kLogin, R"({"data":[{"isLogin":1,"returnMsg":"","userId":"666","modularName":[]}]})");
     }
     session.start();
@@ -409,7 +406,7 @@ void HostileServer::loginShowsConnectionAlert()
 // alert instead of freezing, and asks once per group.
 void HostileServer::hugeOrderListShowsConnectionAlert()
 {
-    script.insert(kAll, hostileReply("100,000 orders"));
+    script.set(kAll, hostileReply("100,000 orders"));
     auto screen = std::make_shared<StudentRepairViewController>();
     session.showAlone(screen);
     QVERIFY(server.waitForRequests(kAll, 3));

@@ -1,57 +1,15 @@
-// The device description of the app-feedback request and the meaning of a
-// version reply, without screens.
+// The meaning of a version reply, without screens (the device description
+// of the app-feedback request is checked on the wire by the feedback test).
 
-#include "account/SuggestionFields.h"
 #include "account/VersionCheck.h"
 #include "net/Reply.h"
-#include "platform/core/Device.h"
 
 #include <QTest>
-
-using platform::Device;
 
 class AccountRulesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void phoneModelByDevice_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<QString>("expected"); // null: no field
-        QTest::newRow("4-inch phone") << "iPhone" << 568 << "iPhone5";
-        QTest::newRow("3.5-inch phone") << "iPhone" << 480 << "iPhone4";
-        QTest::newRow("just over 540") << "iPhone" << 561 << "iPhone5";
-        QTest::newRow("exactly 540") << "iPhone" << 560 << "iPhone4";
-        QTest::newRow("simulator name") << "iPhone Simulator" << 568 << "iPhone5";
-        QTest::newRow("tablet") << "iPad" << 1024 << "iPad";
-        QTest::newRow("tablet of phone height") << "iPad" << 480 << "iPad";
-        QTest::newRow("music player") << "iPod touch" << 568 << "iPod";
-        QTest::newRow("other maker") << "Android" << 568 << QString();
-        QTest::newRow("lower case") << "iphone" << 568 << QString();
-        QTest::newRow("shorter than the prefix") << "iPh" << 568 << QString();
-        QTest::newRow("no model name") << "" << 568 << QString();
-    }
-    void phoneModelByDevice()
-    {
-        QFETCH(QString, model);
-        QFETCH(int, height);
-        QFETCH(QString, expected);
-        Device device;
-        device.model = model;
-        device.screenHeight = height;
-        device.systemVersion = QStringLiteral("6.1.3");
-
-        const net::Fields fields = suggestion::fields(QString(), QStringLiteral("灯不亮"), device);
-        net::Fields wanted{{"email", ""}, {"content", "灯不亮"}, {"version", "qzsu_2.0"}, {"Brand", "Apple"}};
-        if (!expected.isNull())
-            wanted.append({QStringLiteral("phoneModel"), expected});
-        wanted.append({QStringLiteral("operatingSystem"), QStringLiteral("6.1.3")});
-        wanted.append({QStringLiteral("netState"), QStringLiteral("WIFI")});
-        QCOMPARE(fields, wanted);
-        QCOMPARE(suggestion::phoneModel(device).value_or(QString()), expected);
-    }
-
     void versionReply_data()
     {
         QTest::addColumn<QByteArray>("reply");

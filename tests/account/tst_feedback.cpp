@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/views/View.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -27,7 +28,7 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
-const QString kFeedback = QStringLiteral("/suggestion/suggestion.action");
+const QString kFeedback = testsupport::pathOf(net::Tag::AppFeedback);
 const QString kTip = QStringLiteral("欢迎您反馈意见和问题，这将会是Tavi进步的动力~");
 using Fields = QList<QPair<QString, QString>>;
 } // namespace
@@ -133,33 +134,37 @@ private slots:
         QVERIFY(!menu->tabBarController()->isTabBarHidden());
     }
 
+    // The phone model goes by the model name's first letters and, for a
+    // phone, the screen height less the status bar; other makers send none.
     void sendsTheDeviceDescription_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("height");
         QTest::addColumn<QString>("phoneModel"); // null: no field
-        QTest::newRow("4-inch phone") << "iPhone"
-                                      << "4"
-                                      << "iPhone5";
-        QTest::newRow("3.5-inch phone") << "iPhone"
-                                        << "3.5"
-                                        << "iPhone4";
-        QTest::newRow("tablet") << "iPad"
-                                << "4"
-                                << "iPad";
-        QTest::newRow("music player") << "iPod touch"
-                                      << "3.5"
-                                      << "iPod";
-        QTest::newRow("other device") << "Pixel"
-                                      << "4" << QString();
+        QTest::newRow("4-inch phone") << "iPhone" << 568 << "iPhone5";
+        QTest::newRow("3.5-inch phone") << "iPhone" << 480 << "iPhone4";
+        QTest::newRow("just over 540") << "iPhone" << 561 << "iPhone5";
+        QTest::newRow("exactly 540") << "iPhone" << 560 << "iPhone4";
+        QTest::newRow("simulator name") << "iPhone Simulator" << 568 << "iPhone5";
+        QTest::newRow("tablet") << "iPad" << 1024 << "iPad";
+        QTest::newRow("tablet of 4-inch height") << "iPad" << 568 << "iPad";
+        QTest::newRow("tablet of 3.5-inch height") << "iPad" << 480 << "iPad";
+        QTest::newRow("music player") << "iPod touch" << 568 << "iPod";
+        QTest::newRow("music player of 3.5-inch height") << "iPod touch" << 480 << "iPod";
+        QTest::newRow("other maker") << "Android" << 568 << QString();
+        QTest::newRow("other device") << "Pixel" << 568 << QString();
+        QTest::newRow("lower case") << "iphone" << 568 << QString();
+        QTest::newRow("shorter than the prefix") << "iPh" << 568 << QString();
+        QTest::newRow("no model name") << "" << 568 << QString();
     }
     void sendsTheDeviceDescription()
     {
         QFETCH(QString, model);
-        QFETCH(QString, screen);
+        QFETCH(int, height);
         QFETCH(QString, phoneModel);
         Device::current().model = model;
-        Device::current().setKind(screen);
+        Device::current().setKind(height >= 568 ? QStringLiteral("4") : QStringLiteral("3.5"));
+        Device::current().screenHeight = height;
         Device::current().systemVersion = QStringLiteral("6.1");
         server.setReply(kFeedback, ScriptedReply::json(R"({"success":true})").withDelay(100));
         IdeaViewController *form = openForm();
@@ -274,7 +279,7 @@ private slots:
             QCOMPARE(open.first().toUrl(), QUrl(QStringLiteral("tel:0000-0000000")));
         // Nothing but the first page of the notice tab below the menu.
         for (const testsupport::RecordedRequest &r : server.requests())
-            QCOMPARE(r.path, QStringLiteral("/notice/findNoticeList.action"));
+            QCOMPARE(r.path, testsupport::pathOf(net::Tag::NoticePage));
     }
 };
 

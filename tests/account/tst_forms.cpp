@@ -9,6 +9,7 @@
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -25,8 +26,8 @@ using testsupport::tap;
 using testsupport::typeInto;
 
 namespace {
-const QString kEditPwd = QStringLiteral("/personInfo/editPwd.action");
-const QString kUpdatePhone = QStringLiteral("/personInfo/updateStudentPhone.action");
+const QString kEditPwd = testsupport::pathOf(net::Tag::EditPassword);
+const QString kUpdatePhone = testsupport::pathOf(net::Tag::UpdatePhone);
 
 QStringList toastsOn(ViewController *screen)
 {
@@ -356,7 +357,7 @@ private slots:
     void bindingModeReturnsQuietly()
     {
         server.setJson(kUpdatePhone, R"({"success":true})");
-        server.setJson(QStringLiteral("/notice/findNoticeList.action"),
+        server.setJson(testsupport::pathOf(net::Tag::NoticePage),
                        R"({"data":[]})"); // the tab's own list, quietly
         auto main = session.openMain({"notice"}, [] {
             auto user = testsupport::AppSession::defaultUser();

@@ -20,6 +20,7 @@
 #include "platform/views/ScrollView.h"
 #include "platform/views/Toast.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -40,7 +41,7 @@ using testsupport::toastTexts;
 using testsupport::typeInto;
 
 namespace {
-const QString kLogin = QStringLiteral("/userLogin/login.action");
+const QString kLogin = testsupport::pathOf(net::Tag::Login);
 
 // A keyring that answers reads from memory and never answers a write, as
 // one does while the desktop waits for the user to set up a new keyring.
@@ -120,8 +121,10 @@ private slots:
 
     void cleanup()
     {
-        session.stop();
+        // The real store first: the session waits for the writes under way,
+        // and a stuck store never answers its own.
         CredentialStore::standard().setBackend(nullptr);
+        session.stop();
         AppDelegate::launchHoldMs = 0;
         AppDelegate::launchHold = defaultHold;
         ProgressOverlay::fadeDurationMs = 0;
@@ -501,7 +504,10 @@ private slots:
         launch(); // neither fills the fields nor logs in by itself
         QCOMPARE(login()->userNameField->text(), QString());
         QCOMPARE(login()->passwordField->text(), QString());
-        QTest::qWait(0);
+        // The launch decides on the automatic login before it returns, and
+        // that login logs its start and its post as it sends: the launch was
+        // recorded, and neither line is among its lines.
+        QVERIFY(logged(QStringLiteral("载入登陆页面完成")));
         QVERIFY(!logged(QStringLiteral("开始自动登录")));
         QVERIFY(!logged(QStringLiteral("NetworkModule::")));
     }
@@ -565,7 +571,7 @@ private slots:
         QVERIFY(toastTexts().contains(toast));
         auto l = login();
         QCOMPARE(focusTag == 201 ? l->userNameField->hasFocus() : l->passwordField->hasFocus(), true);
-        QTest::qWait(0);
+        // A tap that logs in logs its start and its post before it returns.
         QVERIFY(!logged(QStringLiteral("NetworkModule::")));
         QVERIFY(!logged(QStringLiteral("loginButtonClick")));
     }

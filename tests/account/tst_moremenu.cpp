@@ -9,6 +9,7 @@
 #include "account/UserLoginViewController.h"
 #include "platform/core/Application.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -26,8 +27,8 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
-const QString kVersion = QStringLiteral("/versionUpdate/getVersionUpadte.action");
-const QString kLogin = QStringLiteral("/userLogin/login.action");
+const QString kVersion = testsupport::pathOf(net::Tag::VersionCheck);
+const QString kLogin = testsupport::pathOf(net::Tag::Login);
 const QString kUpToDate = QStringLiteral("您现在使用的已经是Tarvex最近的版本了哦！");
 } // namespace
 
@@ -211,11 +212,14 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, toast);
-        server.setJson(kVersion, reply);
+        // Held back, so that the check is still running when the menu is looked at.
+        server.setReply(kVersion, testsupport::ScriptedReply::json(reply).withDelay(100));
         openMenu({"notice"});
         checkVersion();
         QCOMPARE(server.lastRequest(kVersion).formFields(),
                  (QList<QPair<QString, QString>>{{"schoolType", "qzsu"}, {"platform", "2"}}));
+        // No overlay covers the menu while the check runs.
+        QVERIFY(!testsupport::anyOverlay(menu->view()));
         if (toast.isEmpty()) {
             QTRY_VERIFY(currentAlert());
             QCOMPARE(currentAlert()->title(), QStringLiteral("更新"));
@@ -226,8 +230,6 @@ private slots:
             QTRY_COMPARE(toastTexts(), QStringList{toast});
             QVERIFY(!currentAlert());
         }
-        // No overlay covers the menu while the check runs.
-        QVERIFY(menu->view()->findChildren<ProgressOverlay *>().isEmpty());
     }
 
     void updateAlertAnswers_data()

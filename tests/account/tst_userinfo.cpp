@@ -6,6 +6,7 @@
 #include "account/UserInfoViewController.h"
 #include "platform/core/Log.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -19,7 +20,7 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
-const QString kUpdatePhone = QStringLiteral("/personInfo/updateStudentPhone.action");
+const QString kUpdatePhone = testsupport::pathOf(net::Tag::UpdatePhone);
 } // namespace
 
 class UserInfoTest : public QObject {
@@ -100,13 +101,19 @@ private slots:
     void onlyPhoneAndPasswordRowsOpenForms()
     {
         openPage(QStringLiteral("13800000000"));
-        // Rows 0 to 2 and the back button of a tab root leave the page as it is.
+        // Rows 0 to 2 and the back button of a tab root leave the page as it
+        // is, and the main screen too: a back that cannot pop the tab's
+        // stack must not pop the one around it.
+        NavigationController *outer = session.app->navigationController.get();
+        const QList<ViewControllerPtr> outerScreens = outer->viewControllers();
         for (int row = 0; row < 3; ++row) {
             tap(cell(row));
             QCOMPARE(stack->topViewController(), page.get());
         }
         tap(page->navigationItem().leftItems.first().widget);
         QCOMPARE(stack->viewControllers().size(), 1);
+        QCOMPARE(outer->viewControllers(), outerScreens);
+        QVERIFY(page->isVisible());
 
         tap(cell(4));
         QTRY_VERIFY(qobject_cast<PasswordFormViewController *>(stack->topViewController()));

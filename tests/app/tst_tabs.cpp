@@ -4,6 +4,7 @@
 #include "account/UserLoginViewController.h"
 #include "net/Edition.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -17,7 +18,7 @@ using testsupport::frameIn;
 using testsupport::tap;
 
 namespace {
-const QString kLogin = QStringLiteral("/userLogin/login.action");
+const QString kLogin = testsupport::pathOf(net::Tag::Login);
 
 // A pushed screen that asks for the tab bar to go away.
 class PushedScreen : public ViewController {

@@ -13,6 +13,7 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/TextView.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/ListGestures.h"
 #include "support/ReplyScript.h"
 #include "support/TestServer.h"
@@ -41,11 +42,11 @@ using testsupport::toastTexts;
 using testsupport::typeInto;
 
 namespace {
-const QString kBoard = QStringLiteral("/messageBoard/findMessageBoardList.action");
-const QString kThread = QStringLiteral("/messageBoard/findSonMessageBoardList.action");
-const QString kSave = QStringLiteral("/messageBoard/saveMessage.action");
-const QString kTypes = QStringLiteral("/sysCode/getMsgBoardType.action");
-const QString kIndexRead = QStringLiteral("/indexContent/updateRead.action");
+const QString kBoard = testsupport::pathOf(net::Tag::BoardPage);
+const QString kThread = testsupport::pathOf(net::Tag::ThreadPage);
+const QString kSave = testsupport::pathOf(net::Tag::SaveMessage);
+const QString kTypes = testsupport::pathOf(net::Tag::MessageTypes);
+const QString kIndexRead = testsupport::pathOf(net::Tag::IndexRead);
 
 QJsonObject message(int id, const QJsonObject &fields = {})
 {
@@ -330,20 +331,26 @@ private slots:
 
     // ---- the new-message form
 
+    // The type menu grows a row of four at a time and pushes the text down.
     void typeGrid_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("menuHeight");
         QTest::addColumn<int>("contentTop");
-        QTest::newRow("none") << 0 << 0 << 50;
-        QTest::newRow("five") << 5 << 80 << 110;
-        QTest::newRow("nine") << 9 << 120 << 150;
+        QTest::addColumn<QRect>("lastButton"); // in the menu
+        QTest::newRow("none") << 0 << 0 << 50 << QRect();
+        QTest::newRow("one") << 1 << 40 << 70 << QRect(0, 0, 70, 33);
+        QTest::newRow("four, one full row") << 4 << 40 << 70 << QRect(228, 0, 70, 33);
+        QTest::newRow("five") << 5 << 80 << 110 << QRect(0, 43, 70, 33);
+        QTest::newRow("eight") << 8 << 80 << 110 << QRect(228, 43, 70, 33);
+        QTest::newRow("nine") << 9 << 120 << 150 << QRect(0, 86, 70, 33);
     }
     void typeGrid()
     {
         QFETCH(int, count);
         QFETCH(int, menuHeight);
         QFETCH(int, contentTop);
+        QFETCH(QRect, lastButton);
         script.set(kBoard, messages(1));
         script.set(kTypes, types(count));
         auto form = openForm();
@@ -353,14 +360,14 @@ private slots:
         QTRY_COMPARE(form->typeButtons().size(), count);
         QCOMPARE(form->menuView()->geometry(), QRect(11, 17, 298, menuHeight));
         QCOMPARE(form->contentBigView()->geometry(), QRect(0, contentTop, 320, 200));
-        if (count == 5)
-            QCOMPARE(form->typeButtons().at(4)->geometry(), QRect(0, 43, 70, 33));
         if (count) {
+            QCOMPARE(form->typeButtons().last()->parentWidget(), form->menuView());
+            QCOMPARE(form->typeButtons().last()->geometry(), lastButton);
             QVERIFY(form->typeButtons().first()->isChecked());
             QCOMPARE(form->selectType(), QString("1"));
             tap(form->typeButtons().last());
             QCOMPARE(form->selectType(), QString::number(count));
-            QVERIFY(!form->typeButtons().first()->isChecked());
+            QCOMPARE(form->typeButtons().first()->isChecked(), count == 1);
             tap(form->typeButtons().last()); // the chosen one: nothing changes
             QVERIFY(form->typeButtons().last()->isChecked());
         }
@@ -422,7 +429,8 @@ private slots:
     void saving()
     {
         script.queue(kBoard, messages(10));
-        script.queue(kBoard, messages(2, 90));
+        // Held back, so that the board is still reloading when it is looked at.
+        script.queue(kBoard, ScriptedReply::json(messages(2, 90)).withDelay(100));
         script.set(kTypes, types(3));
         script.set(kSave, R"({"success":true})");
         auto form = openForm();
@@ -440,8 +448,8 @@ private slots:
         QTRY_COMPARE(nav->viewControllers().size(), 1);
         QVERIFY(server.waitForRequests(kBoard, 2));
         QCOMPARE(server.requests(kBoard).at(1).field("start"), QString("0"));
-        QTRY_COMPARE(board->dataList().size(), 2); // replaced, not appended
-        QVERIFY(!shownOverlay(board->view()));
+        QVERIFY(!testsupport::anyOverlay(board->view())); // the reload is a quiet one
+        QTRY_COMPARE(board->dataList().size(), 2);        // replaced, not appended
     }
 
     // Two taps before the reply send one request; a failed save keeps what
@@ -587,23 +595,32 @@ private slots:
         QCOMPARE(labelText(t->cellForRowAt(3), "author"), QString("李四"));
     }
 
-    // The list and the reply bar while the field is edited, on both screens.
+    // The list and the reply bar while the field is edited, on both screens
+    // and both keyboard heights.
     void replyBar_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("system");
         QTest::addColumn<int>("resting");
         QTest::addColumn<int>("editing");
-        QTest::newRow("4-inch") << "4" << 454 << 208;
-        QTest::newRow("3.5-inch") << "3.5" << 366 << 120;
+        QTest::newRow("4-inch, 7.0") << "4"
+                                     << "7.0" << 454 << 208;
+        QTest::newRow("3.5-inch, 7.0") << "3.5"
+                                       << "7.0" << 366 << 120;
+        QTest::newRow("4-inch, 6.1") << "4"
+                                     << "6.1" << 454 << 238;
+        QTest::newRow("3.5-inch, 6.1") << "3.5"
+                                       << "6.1" << 366 << 150;
     }
     void replyBar()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, system);
         QFETCH(int, resting);
         QFETCH(int, editing);
         script.set(kThread, messages(1));
         auto thread = std::make_shared<MessageBoardSonViewController>();
-        session.nextDevice(kind);
+        session.nextDevice(kind, system);
         openThread(thread);
         QTRY_VERIFY(!loading(thread->tableView()));
         QCOMPARE(thread->tableView()->geometry(), QRect(0, 0, 320, resting));

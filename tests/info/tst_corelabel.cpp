@@ -199,11 +199,13 @@ void TestCoreLabel::alignment_data()
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("side");
     QTest::newRow("left") << int(Qt::AlignLeft) << "left";
-    QTest::newRow("justified draws left") << int(Qt::AlignJustify) << "left";
+    QTest::newRow("justified draws left, unstretched") << int(Qt::AlignJustify) << "left";
     QTest::newRow("centred") << int(Qt::AlignHCenter | Qt::AlignVCenter) << "centre";
     QTest::newRow("right") << int(Qt::AlignRight) << "right";
 }
 
+// A paragraph of two lines in a label one line high: only the short first
+// line is drawn, the line a justified layout would stretch to the edges.
 void TestCoreLabel::alignment()
 {
     QFETCH(int, alignment);
@@ -211,7 +213,15 @@ void TestCoreLabel::alignment()
     CoreLabel label(QRect(0, 0, 210, 40));
     label.setFont(font13());
     makeBlack(label);
-    label.setText(QStringLiteral("短句"));
+    label.setText(QStringLiteral("第"));
+    const int line = label.getSize().height() - 1;
+    label.resize(210, line + 3);
+    const QString first = QStringLiteral("短句 短句 ");
+    QString word = QStringLiteral("m"); // too wide to follow the first line's words
+    while (QFontMetricsF(font13()).horizontalAdvance(first + word) <= 210)
+        word += QLatin1Char('m');
+    label.setText(first + word);
+    QVERIFY(label.getSize().height() > label.height()); // two lines, one shown
     label.setAlignment(Qt::Alignment(alignment));
     const QRect box = inkOf(label).box;
     QVERIFY(!box.isNull());

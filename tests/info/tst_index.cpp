@@ -11,6 +11,7 @@
 #include "repair/RepairDetailViewController.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/ListGestures.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
@@ -32,12 +33,12 @@ using testsupport::ScriptedReply;
 using testsupport::tap;
 
 namespace {
-const QString kFeed = QStringLiteral("/indexContent/getIndexContentList.action");
-const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
-const QString kRead = QStringLiteral("/indexContent/updateRead.action");
-const QString kThread = QStringLiteral("/messageBoard/findSonMessageBoardList.action");
-const QString kNoticeDetail = QStringLiteral("/notice/getNoticeDetail.action");
-const QString kNoticeRead = QStringLiteral("/notice/isRead.action");
+const QString kFeed = testsupport::pathOf(net::Tag::IndexFeed);
+const QString kDetail = testsupport::pathOf(net::Tag::OrderDetail);
+const QString kRead = testsupport::pathOf(net::Tag::IndexRead);
+const QString kThread = testsupport::pathOf(net::Tag::ThreadPage);
+const QString kNoticeDetail = testsupport::pathOf(net::Tag::NoticeDetail);
+const QString kNoticeRead = testsupport::pathOf(net::Tag::NoticeRead);
 
 QByteArray png(const QColor &colour)
 {
@@ -378,6 +379,8 @@ private slots:
         QTest::newRow("8 void") << "8"
                                 << "" << false << "";
         QTest::newRow("-1 re-fix") << "-1"
+                                   << "" << false << "";
+        QTest::newRow("no status") << ""
                                    << "" << false << "";
     }
     void orderEntryOpensDetail()

@@ -1,5 +1,5 @@
-// Reading the home feed's reply: entries, banner address, icon names and
-// what an order entry's status opens.
+// Reading the home feed's reply: entries, banner address and icon names
+// (what an order entry's status opens is checked on the feed screen).
 #include "info/IndexFeed.h"
 
 #include <QJsonArray>
@@ -26,8 +26,6 @@ private slots:
     void replyContent();
     void iconNames_data();
     void iconNames();
-    void orderOpening_data();
-    void orderOpening();
 };
 
 void TestIndexFeed::entryKinds_data()
@@ -149,44 +147,6 @@ void TestIndexFeed::iconNames()
     QFETCH(QString, name);
     QFETCH(QString, image);
     QCOMPARE(iconImageName(name), image);
-}
-
-void TestIndexFeed::orderOpening_data()
-{
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("group");
-    QTest::addColumn<bool>("actionShow");
-    QTest::addColumn<QString>("repairType");
-    QTest::newRow("1 sets nothing") << "1"
-                                    << "" << false << "";
-    QTest::newRow("8 sets nothing") << "8"
-                                    << "" << false << "";
-    QTest::newRow("-1 sets nothing") << "-1"
-                                     << "" << false << "";
-    QTest::newRow("no status") << ""
-                               << "" << false << "";
-    QTest::newRow("2 in progress") << "2"
-                                   << "2" << false << "";
-    QTest::newRow("3 finished") << "3"
-                                << "3" << true << "2";
-    QTest::newRow("6 as 3") << "6"
-                            << "3" << true << "2";
-}
-
-void TestIndexFeed::orderOpening()
-{
-    QFETCH(QString, status);
-    QFETCH(QString, group);
-    QFETCH(bool, actionShow);
-    QFETCH(QString, repairType);
-    Entry order;
-    order.kind = Kind::Order;
-    order.repairStatus = status;
-    order.formType = QStringLiteral("2");
-    const OrderOpening o = IndexFeed::orderOpening(order);
-    QCOMPARE(o.repairGroup, group);
-    QCOMPARE(o.actionShow, actionShow);
-    QCOMPARE(o.repairType, repairType);
 }
 
 QTEST_MAIN(TestIndexFeed)

@@ -11,6 +11,7 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/TextView.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/ListGestures.h"
 #include "support/ReplyScript.h"
 #include "support/TestServer.h"
@@ -36,9 +37,9 @@ using testsupport::tapRow;
 using testsupport::toastTexts;
 
 namespace {
-const QString kList = QStringLiteral("/notice/findNoticeList.action");
-const QString kDetail = QStringLiteral("/notice/getNoticeDetail.action");
-const QString kRead = QStringLiteral("/notice/isRead.action");
+const QString kList = testsupport::pathOf(net::Tag::NoticePage);
+const QString kDetail = testsupport::pathOf(net::Tag::NoticeDetail);
+const QString kRead = testsupport::pathOf(net::Tag::NoticeRead);
 
 QJsonObject notice(int id, const QJsonValue &isRead = QStringLiteral("0"))
 {
@@ -97,11 +98,14 @@ private:
         return cell ? cell->findChild<QLabel *>(QStringLiteral("title")) : nullptr;
     }
 
-    std::shared_ptr<NoticeDetailViewController> openDetail(int row)
+    // Taps the row once the list has loaded.
+    void openDetail(int row)
     {
-        for (int i = 0; i < 100 && loading(table()); ++i)
-            QTest::qWait(20);
+        QTRY_VERIFY(!loading(table()));
         tapRow(table(), row);
+    }
+    std::shared_ptr<NoticeDetailViewController> shownDetail() const
+    {
         return std::dynamic_pointer_cast<NoticeDetailViewController>(nav->viewControllers().value(1));
     }
 
@@ -201,7 +205,8 @@ private slots:
         QCOMPARE(titleOf(0)->font().bold(), bold);
         QVERIFY(titleOf(1)->font().bold());
 
-        auto detailScreen = openDetail(0);
+        openDetail(0);
+        auto detailScreen = shownDetail();
         QVERIFY(detailScreen);
         QVERIFY(server.waitForRequest(kDetail));
         QCOMPARE(server.requests(kDetail).first().formFields(), (QList<QPair<QString, QString>>{{"noticeId", "7"}}));
@@ -256,7 +261,8 @@ private slots:
         script.set(kList, ScriptedReply::json(refreshed).withDelay(400));
         pull(table());
         QVERIFY(server.waitForRequests(kList, 2));
-        auto detailScreen = openDetail(1);
+        openDetail(1);
+        auto detailScreen = shownDetail();
         QVERIFY(detailScreen);
         QTRY_VERIFY(detailScreen->read());
         const QJsonArray now = QJsonDocument::fromJson(refreshed).object().value("data").toArray();

@@ -7,6 +7,7 @@
 #include "platform/views/AsyncImageView.h"
 #include "platform/views/ScrollView.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -23,7 +24,7 @@ using testsupport::frameIn;
 using testsupport::ScriptedReply;
 
 namespace {
-const QString kPicture = QStringLiteral("/onPicture/findOnePicture.action");
+const QString kPicture = testsupport::pathOf(net::Tag::SharePicture);
 
 QByteArray png()
 {

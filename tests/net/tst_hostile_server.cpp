@@ -11,8 +11,10 @@
 #include "platform/views/ProgressOverlay.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/RecordingOwner.h"
+#include "support/ReplyScript.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -32,13 +34,11 @@ using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
 using testsupport::TestServer;
 
-Q_DECLARE_METATYPE(ScriptedReply)
-
 namespace {
 
-const QString kLogin = QStringLiteral("/userLogin/login.action");
-const QString kAll = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
-const QString kMarker = QStringLiteral("/notice/getNoticeDetail.action"); // tag 41
+const QString kLogin = testsupport::pathOf(net::Tag::Login);
+const QString kAll = testsupport::pathOf(net::Tag::AllKindsPageNotAccepted);
+const QString kMarker = testsupport::pathOf(net::Tag::NoticeDetail);
 
 using Owner = testsupport::RecordingOwner;
 
@@ -52,22 +52,59 @@ Fields loginFields()
     return {{"userName", "student"}, {"password", "14e1b600b1fd579f47433b88e8d85291"}, {"appFlag", "qzsu"}};
 }
 
-// {"data":[...]} with n orders of about 300 bytes each.
+// {"data":[...]} with n orders of about 300 bytes each, as the JSON writer
+// lays them out; one order is written and the rest copied from it, since
+// the large replies hold up to 100,000.
 QByteArray ordersJson(int n, const QString &itemName = QStringLiteral("灯管"))
 {
-    QJsonArray list;
-    for (int i = 0; i < n; ++i)
-        list.append(QJsonObject{{"repairFormId", i},
-                                {"formType", "1"},
-                                {"status", "1"},
-                                {"itemPname", "水电"},
-                                {"itemName", itemName},
-                                {"roomName", "1号楼1203"},
-                                {"startTime", "2014-03-01 10:00"},
-                                {"repairmanName", "李师傅"},
-                                {"pictureCount", "0"},
-                                {"feedbackCount", 0}});
-    return QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact);
+    const int marker = 987654321;
+    const QByteArray one = QJsonDocument(QJsonObject{{"repairFormId", marker},
+                                                     {"formType", "1"},
+                                                     {"status", "1"},
+                                                     {"itemPname", "水电"},
+                                                     {"itemName", itemName},
+                                                     {"roomName", "1号楼1203"},
+                                                     {"startTime", "2014-03-01 10:00"},
+                                                     {"repairmanName", "李师傅"},
+                                                     {"pictureCount", "0"},
+                                                     {"feedbackCount", 0}})
+                               .toJson(QJsonDocument::Compact);
+    const qsizetype at = one.indexOf(QByteArray::number(marker));
+    const QByteArray before = one.left(at), after = one.mid(at + QByteArray::number(marker).size());
+    QByteArray out = "{\"data\":[";
+    out.reserve(qsizetype(n) * (one.size() + 1) + 16);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            out += ',';
+        out += before + QByteArray::number(i) + after;
+    }
+    return out + "]}";
+}
+
+// The large replies, each made on first use and kept for the run: building
+// and compressing them costs more than the checks that use them, and a run
+// of one row makes only its own.
+ScriptedReply hostileReply(const QString &name)
+{
+    static QHash<QString, ScriptedReply> made;
+    auto it = made.find(name);
+    if (it != made.end())
+        return *it;
+    ScriptedReply reply;
+    if (name == QLatin1String("bomb")) {
+        reply = ScriptedReply::gzipBomb(512ll << 20);
+    } else if (name == QLatin1String("gzip JSON past the limit")) {
+        reply = ScriptedReply::json(TestServer::gzip(ordersJson(int(platform::HttpClient::maxReplyBytes / 200))));
+        reply.precompressed = true;
+    } else if (name == QLatin1String("plain past the limit")) {
+        reply = ScriptedReply::json(QByteArray(platform::HttpClient::maxReplyBytes + 1, 'x'));
+    } else if (name == QLatin1String("100,000 orders")) {
+        reply = ScriptedReply::json(TestServer::gzip(ordersJson(100000)));
+        reply.precompressed = true;
+    } else {
+        qFatal("no hostile reply named %s", qPrintable(name));
+    }
+    return *made.insert(name, reply);
 }
 
 qint64 statusKb(const char *key)
@@ -97,7 +134,7 @@ class HostileServer : public QObject {
     testsupport::LogRecorder logs;
     // Screen tests' replies by path: the session forgets the server's
     // scripts when it starts, so these are handed over as requests arrive.
-    QHash<QString, ScriptedReply> script;
+    testsupport::ReplyScript script{server};
 
     std::shared_ptr<UserLoginViewController> login() const
     {
@@ -113,10 +150,6 @@ private slots:
     {
         QVERIFY(session.prepare(server));
         QVERIFY(other.listen());
-        connect(&server, &TestServer::requestReceived, this, [this](const RecordedRequest &r) {
-            if (script.contains(r.path))
-                server.setReply(r.path, script.value(r.path));
-        });
     }
     void init()
     {
@@ -156,9 +189,11 @@ void HostileServer::sentOnce_data()
     QTest::addColumn<bool>("withFile");
     QTest::newRow("login POST") << 0 << kLogin << loginFields() << false;
     QTest::newRow("list POST") << 55 << kAll << Fields{{"group", "1"}, {"start", "0"}, {"limit", "10"}} << false;
-    QTest::newRow("save of a new order") << 8 << "/repairFormInfo/save.action" << Fields{{"detail", "灯不亮"}} << false;
-    QTest::newRow("photo upload") << 9 << "/UploadServlet" << Fields{{"formId", "12"}} << true;
-    QTest::newRow("GET without body") << 82 << "/onPicture/findOnePicture.action" << Fields{} << false;
+    QTest::newRow("save of a new order") << 8 << testsupport::pathOf(net::Tag::SaveOrder)
+                                         << Fields{{"detail", "灯不亮"}} << false;
+    QTest::newRow("photo upload") << 9 << testsupport::pathOf(net::Tag::UploadPhoto) << Fields{{"formId", "12"}}
+                                  << true;
+    QTest::newRow("GET without body") << 82 << testsupport::pathOf(net::Tag::SharePicture) << Fields{} << false;
 }
 
 void HostileServer::sentOnce()
@@ -190,20 +225,18 @@ void HostileServer::sentOnce()
 // full read would take.
 void HostileServer::boundedReplies_data()
 {
-    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QString>("reply");       // made by hostileReply() when the row runs
     QTest::addColumn<int>("maxPeakGrowthMb"); // 0: not measured (the server's own copy counts)
-    QTest::newRow("512 KB gzip bomb inflating to 512 MB") << ScriptedReply::gzipBomb(512ll << 20) << 64;
-    QTest::newRow("gzip JSON inflating past the limit")
-        << ScriptedReply::json(ordersJson(int(platform::HttpClient::maxReplyBytes / 200))).compressed() << 80;
-    QTest::newRow("plain body past the limit")
-        << ScriptedReply::json(QByteArray(platform::HttpClient::maxReplyBytes + 1, 'x')) << 0;
+    QTest::newRow("512 KB gzip bomb inflating to 512 MB") << "bomb" << 64;
+    QTest::newRow("gzip JSON inflating past the limit") << "gzip JSON past the limit" << 80;
+    QTest::newRow("plain body past the limit") << "plain past the limit" << 0;
 }
 
 void HostileServer::boundedReplies()
 {
-    QFETCH(ScriptedReply, reply);
+    QFETCH(QString, reply);
     QFETCH(int, maxPeakGrowthMb);
-    server.setReply(kLogin, reply);
+    server.setReply(kLogin, hostileReply(reply));
     const bool measured = maxPeakGrowthMb > 0 && resetPeakMemory();
     const qint64 before = statusKb("VmRSS");
     auto owner = std::make_shared<Owner>();
@@ -341,15 +374,15 @@ void HostileServer::loginShowsConnectionAlert()
 {
     QFETCH(QString, scenario);
     if (scenario == "close") {
-        script.insert(kLogin, ScriptedReply::closeWithoutAnswer());
+        script.set(kLogin, ScriptedReply::closeWithoutAnswer());
     } else if (scenario == "bomb") {
-        script.insert(kLogin, ScriptedReply::gzipBomb(512ll << 20));
+        script.set(kLogin, hostileReply("bomb"));
     } else if (scenario == "trickle") {
         NetworkModule::timeoutMs = 1000;
         NetworkModule::deadlineMs = 1500;
-        script.insert(kLogin, ScriptedReply::json("{}").byteByByte(100));
+        script.set(kLogin, ScriptedReply::json("{}").byteByByte(100));
     } else {
-        script.insert(kLogin, ScriptedReply::redirectTo(307, other, kLogin));
+        script.set(kLogin, ScriptedReply::redirectTo(307, other, kLogin));
         other.setJson(kLogin, R"({"data":[{"isLogin":1,"returnMsg":"","userId":"666","modularName":[]}]})");
     }
     session.start();
@@ -373,7 +406,7 @@ void HostileServer::loginShowsConnectionAlert()
 // alert instead of freezing, and asks once per group.
 void HostileServer::hugeOrderListShowsConnectionAlert()
 {
-    script.insert(kAll, ScriptedReply::json(ordersJson(100000)).compressed());
+    script.set(kAll, hostileReply("100,000 orders"));
     auto screen = std::make_shared<StudentRepairViewController>();
     session.showAlone(screen);
     QVERIFY(server.waitForRequests(kAll, 3));

@@ -7,6 +7,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Device.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/RecordingOwner.h"
 #include "support/TestServer.h"
@@ -26,6 +27,8 @@ Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
+// Spelled out here and in the form table: that a tag reaches its path on
+// the wire is part of what these tests check.
 const char *const loginPath = "/userLogin/login.action";
 
 // Records every callback as "begin:TAG", "end:TAG" or "error:TAG".
@@ -208,14 +211,14 @@ void RequestRoad::userAgent()
 void RequestRoad::cookiesGoBack()
 {
     server.setReply(loginPath, ScriptedReply::json("{}").withCookie("JSESSIONID=abc123; Path=/RepairServer"));
-    server.setJson("/repairForm/repairFromDetail.action", "{}");
+    server.setJson(testsupport::pathOf(net::Tag::OrderDetail), "{}");
     auto owner = std::make_shared<Owner>();
     post(0, loginFields(), owner);
     QTRY_COMPARE(owner->ends(), 1);
     QVERIFY(!server.lastRequest(loginPath).header("Cookie").contains("JSESSIONID"));
     post(13, {{"repairFormId", "5"}}, owner);
     QTRY_COMPARE(owner->ends(), 2);
-    QCOMPARE(server.lastRequest("/repairForm/repairFromDetail.action").header("Cookie"),
+    QCOMPARE(server.lastRequest(testsupport::pathOf(net::Tag::OrderDetail)).header("Cookie"),
              QByteArray("JSESSIONID=abc123"));
 }
 
@@ -410,17 +413,18 @@ void RequestRoad::ownerHeldUntilNextPost()
 void RequestRoad::overlappingPostsReportToLatestOwner()
 {
     // Three photos on tag 9 at once: three transfers, three callbacks.
-    server.setReply("/UploadServlet", ScriptedReply::json(R"({"success":true})").withDelay(100));
+    server.setReply(testsupport::pathOf(net::Tag::UploadPhoto),
+                    ScriptedReply::json(R"({"success":true})").withDelay(100));
     auto uploader = std::make_shared<Owner>();
     for (int i = 0; i < 3; ++i)
         module().postBusinessReqWithParamtersAndFile({{"formId", "1"}}, QByteArray(10, char(i)), net::Tag::UploadPhoto,
                                                      uploader);
     QTRY_COMPARE(uploader->done(), 3);
     QCOMPARE(uploader->events, QStringList({"begin:9", "begin:9", "begin:9", "end:9", "end:9", "end:9"}));
-    QCOMPARE(server.requestCount("/UploadServlet"), 3);
+    QCOMPARE(server.requestCount(testsupport::pathOf(net::Tag::UploadPhoto)), 3);
 
     // Two screens on tag 17: only the one that posted last hears.
-    server.setReply("/feedback/saveFeedBack.action", ScriptedReply::json("{}").withDelay(100));
+    server.setReply(testsupport::pathOf(net::Tag::SaveFeedback), ScriptedReply::json("{}").withDelay(100));
     auto first = std::make_shared<Owner>();
     auto second = std::make_shared<Owner>();
     post(17, {{"content", "a"}}, first);
@@ -432,7 +436,7 @@ void RequestRoad::overlappingPostsReportToLatestOwner()
 
 void RequestRoad::atMostFourAtOnce()
 {
-    const QString path = "/repairFormList/findDorRepairFromListByStudent.action";
+    const QString path = testsupport::pathOf(net::Tag::DormitoryPageNotAccepted);
     server.setReply(path, ScriptedReply::json(R"({"data":[]})").withDelay(200));
     auto owner = std::make_shared<Owner>();
     int requestsAtFirstEnd = -1;

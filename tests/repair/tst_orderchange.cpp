@@ -12,6 +12,7 @@
 #include "repair/RepairDetailViewController.h"
 #include "repair/UpdateAffirmViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -33,14 +34,14 @@ using testsupport::toastTexts;
 
 namespace {
 using Opener = testsupport::OpenerScreen; // the list or feed that opened the detail
-const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
-const QString kRefix = QStringLiteral("/repairFormInfo/updateNeedRefix.action");
-const QString kFeedback = QStringLiteral("/feedback/saveFeedBack.action");
-const QString kTypes = QStringLiteral("/assessType/getAssessType.action");
-const QString kAffirm = QStringLiteral("/repairFormInfo/updateAffirm.action");
-const QString kRefixAffirm = QStringLiteral("/repairFormInfo/updateRefixFinishAffirm.action");
-const QString kAssess = QStringLiteral("/repairFormInfo/updateAssess.action");
-const QString kRead = QStringLiteral("/indexContent/updateRead.action");
+const QString kDetail = testsupport::pathOf(net::Tag::OrderDetail);
+const QString kRefix = testsupport::pathOf(net::Tag::RequestRefix);
+const QString kFeedback = testsupport::pathOf(net::Tag::SaveFeedback);
+const QString kTypes = testsupport::pathOf(net::Tag::AssessTypes);
+const QString kAffirm = testsupport::pathOf(net::Tag::Affirm);
+const QString kRefixAffirm = testsupport::pathOf(net::Tag::RefixAffirm);
+const QString kAssess = testsupport::pathOf(net::Tag::Assess);
+const QString kRead = testsupport::pathOf(net::Tag::IndexRead);
 
 QByteArray json(const QJsonObject &o)
 {

@@ -19,6 +19,7 @@
 #include "repair/RepairListRows.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/Pictures.h"
 #include "support/TestServer.h"
@@ -40,13 +41,13 @@ using testsupport::toastTexts;
 
 namespace {
 using Opener = testsupport::OpenerScreen; // the list or feed that opened the detail
-const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
-const QString kPictures = QStringLiteral("/repairPicture/findRepairPicture.action");
-const QString kMen = QStringLiteral("/dispatching/getAllRepairMan.action");
-const QString kDispatch = QStringLiteral("/dispatching/dispatchingForm.action");
-const QString kUrge = QStringLiteral("/repairManStatistic/press.action");
-const QString kRead = QStringLiteral("/indexContent/updateRead.action");
-const QString kAllList = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
+const QString kDetail = testsupport::pathOf(net::Tag::OrderDetail);
+const QString kPictures = testsupport::pathOf(net::Tag::OrderPictures);
+const QString kMen = testsupport::pathOf(net::Tag::AllRepairmen);
+const QString kDispatch = testsupport::pathOf(net::Tag::Dispatch);
+const QString kUrge = testsupport::pathOf(net::Tag::Urge);
+const QString kRead = testsupport::pathOf(net::Tag::IndexRead);
+const QString kAllList = testsupport::pathOf(net::Tag::AllKindsPageNotAccepted);
 
 QJsonObject order(const QJsonObject &fields = {})
 {
@@ -757,7 +758,14 @@ private slots:
     {
         server.setJson(kDetail, envelope(order()));
         server.setReply(kRead, ScriptedReply::silence());
-        net::NetworkModule::timeoutMs = 200; // the silent server times out
+        // The silent server times out; the detail's own request, which must
+        // succeed, keeps the usual time-out: only the posts its reply starts
+        // get the short one.
+        QObject scope;
+        connect(&server, &testsupport::TestServer::requestReceived, &scope, [](const testsupport::RecordedRequest &r) {
+            if (r.path == kDetail)
+                net::NetworkModule::timeoutMs = 200;
+        });
         detail = std::make_shared<RepairDetailViewController>();
         detail->repairFormId = "77";
         detail->fromView = "index";
@@ -769,6 +777,7 @@ private slots:
         QTRY_VERIFY(currentAlert());
         QCOMPARE(currentAlert()->title(), QString("无法连接"));
         currentAlert()->pressButton(0);
+        QVERIFY(logged("处理报修单详情")); // the alert is the mark's, not the detail's
         QCOMPARE(loggedCount("请求消息已读"), 1);
         QVERIFY(!opener->refresh);
     }

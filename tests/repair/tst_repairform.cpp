@@ -16,6 +16,7 @@
 #include "repair/StudentRepairFormNewViewController.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -44,16 +45,16 @@ using testsupport::toastTexts;
 using Form = StudentRepairFormNewViewController;
 
 namespace {
-const QString kBigItems = QStringLiteral("/itemInfo/findPItem.action");
-const QString kSmallItems = QStringLiteral("/itemInfo/findItem.action");
-const QString kCheck = QStringLiteral("/repairForm/isExitRepairForm.action");
-const QString kSave = QStringLiteral("/repairFormInfo/save.action");
-const QString kUpload = QStringLiteral("/UploadServlet");
-const QString kBuildings = QStringLiteral("/buildingRoom/findPublicBuilding.action");
-const QString kRooms = QStringLiteral("/buildingRoom/findPublicRoom.action");
-const QString kStreets = QStringLiteral("/buildingRoom/findPublicOutStreet.action");
-const QString kLandmarks = QStringLiteral("/buildingRoom/findPublicOutLandmark.action");
-const QString kListRefresh = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
+const QString kBigItems = testsupport::pathOf(net::Tag::BigItems);
+const QString kSmallItems = testsupport::pathOf(net::Tag::SmallItems);
+const QString kCheck = testsupport::pathOf(net::Tag::OpenOrderCheck);
+const QString kSave = testsupport::pathOf(net::Tag::SaveOrder);
+const QString kUpload = testsupport::pathOf(net::Tag::UploadPhoto);
+const QString kBuildings = testsupport::pathOf(net::Tag::IndoorBuildings);
+const QString kRooms = testsupport::pathOf(net::Tag::IndoorRooms);
+const QString kStreets = testsupport::pathOf(net::Tag::OutdoorStreets);
+const QString kLandmarks = testsupport::pathOf(net::Tag::OutdoorLandmarks);
+const QString kListRefresh = testsupport::pathOf(net::Tag::AllKindsPageNotAccepted);
 
 enum FieldTag { Kind = 1001, Upper = 1002, Lower = 1003, Big = 1004, Small = 1005 };
 

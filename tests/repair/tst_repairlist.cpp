@@ -22,6 +22,7 @@
 #include "repair/StudentRepairFormNewViewController.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/ListGestures.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -45,11 +46,11 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
-const QString kAll = QStringLiteral("/repairFormList/findAllRepairByStudent.action");
-const QString kDormitory = QStringLiteral("/repairFormList/findDorRepairFromListByStudent.action");
-const QString kPublicRoom = QStringLiteral("/repairFormList/findPublicRoomRepairFormListByStudent.action");
-const QString kPublicOut = QStringLiteral("/repairFormList/findPublicOutRepairFormListByStudent.action");
-const QString kRepairman = QStringLiteral("/repairFormList/findAllRepairByRepairMan.action");
+const QString kAll = testsupport::pathOf(net::Tag::AllKindsPageNotAccepted);
+const QString kDormitory = testsupport::pathOf(net::Tag::DormitoryPageNotAccepted);
+const QString kPublicRoom = testsupport::pathOf(net::Tag::IndoorPageNotAccepted);
+const QString kPublicOut = testsupport::pathOf(net::Tag::OutdoorPageNotAccepted);
+const QString kRepairman = testsupport::pathOf(net::Tag::RepairmanOrdersPageNotAccepted);
 
 // n orders with ids from `from`, statuses taken in turn from `statuses`.
 QByteArray orders(int n, int from = 0, const QStringList &statuses = {QStringLiteral("1")})

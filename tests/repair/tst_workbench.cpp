@@ -12,6 +12,7 @@
 #include "repair/StudentRepairViewController.h"
 #include "repair/WorkBenchViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/ListGestures.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
@@ -34,10 +35,10 @@ using testsupport::tap;
 using testsupport::toastTexts;
 
 namespace {
-const QString kStatistics = QStringLiteral("/repairFormStatistics/getRepairFormStatistics.action");
-const QString kMen = QStringLiteral("/repairManStatistic/getRepairStatistic.action");
-const QString kThings = QStringLiteral("/assessStatistic/getAssestStatisticByLimit.action");
-const QString kOrders = QStringLiteral("/repairFormList/findAllRepairByRepairMan.action");
+const QString kStatistics = testsupport::pathOf(net::Tag::RepairStatistics);
+const QString kMen = testsupport::pathOf(net::Tag::RepairmenPage);
+const QString kThings = testsupport::pathOf(net::Tag::MaterialsPage);
+const QString kOrders = testsupport::pathOf(net::Tag::RepairmanOrdersPageNotAccepted);
 
 QByteArray list(const QJsonArray &records)
 {

@@ -166,32 +166,67 @@ ScriptedReply ScriptedReply::closeWithoutAnswer()
     return r;
 }
 
+namespace {
+
+// Raw deflate of `n` zero bytes from `zeros`, ended by `flush`.
+QByteArray deflateZeros(z_stream &zs, const QByteArray &zeros, qsizetype n, int flush)
+{
+    QByteArray out;
+    char chunk[65536];
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+    zs.avail_in = uInt(n);
+    do {
+        zs.next_out = reinterpret_cast<Bytef *>(chunk);
+        zs.avail_out = sizeof chunk;
+        deflate(&zs, flush);
+        out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
+    } while (zs.avail_out == 0);
+    return out;
+}
+
+void appendLittleEndian32(QByteArray &out, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+} // namespace
+
 ScriptedReply ScriptedReply::gzipBomb(qint64 inflatedBytes)
 {
-    // Made once per size: deflating half a gigabyte of zeros takes a moment.
+    // Made once per size, and cheaply: after a full flush a mebibyte of
+    // zeros deflates to the same bytes as the one before, so one is
+    // deflated and repeated, and the checksum is combined, not computed
+    // over half a gigabyte.
     static QHash<qint64, QByteArray> made;
     QByteArray &body = made[inflatedBytes];
     if (body.isEmpty()) {
+        const qsizetype mebibyte = 1 << 20;
+        const QByteArray zeros(mebibyte, '\0');
+        const qint64 whole = inflatedBytes / mebibyte;
+        const qsizetype rest = qsizetype(inflatedBytes % mebibyte);
         z_stream zs{};
-        deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-        const QByteArray zeros(1 << 20, '\0');
-        char chunk[65536];
-        qint64 left = inflatedBytes;
-        int rc = Z_OK;
-        while (rc != Z_STREAM_END) {
-            const qint64 piece = std::min<qint64>(left, zeros.size());
-            left -= piece;
-            zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
-            zs.avail_in = uInt(piece);
-            const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-            do {
-                zs.next_out = reinterpret_cast<Bytef *>(chunk);
-                zs.avail_out = sizeof chunk;
-                rc = deflate(&zs, flush);
-                body.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
-            } while (zs.avail_out == 0);
-        }
+        deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_RLE); // raw: the gzip frame is added here
+        body = QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+        const QByteArray block = whole > 0 ? deflateZeros(zs, zeros, mebibyte, Z_FULL_FLUSH) : QByteArray();
+        for (qint64 i = 0; i < whole; ++i)
+            body += block;
+        body += deflateZeros(zs, zeros, rest, Z_FINISH);
         deflateEnd(&zs);
+
+        // The checksum of the zeros: that of a mebibyte, doubled up.
+        uLong crc = crc32(0L, Z_NULL, 0);
+        uLong power = crc32(0L, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(mebibyte));
+        qint64 powerLength = mebibyte;
+        for (qint64 left = whole; left > 0; left >>= 1) {
+            if (left & 1)
+                crc = crc32_combine64(crc, power, powerLength);
+            power = crc32_combine64(power, power, powerLength);
+            powerLength *= 2;
+        }
+        crc = crc32_combine64(crc, crc32(0L, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(rest)), rest);
+        appendLittleEndian32(body, quint32(crc));
+        appendLittleEndian32(body, quint32(inflatedBytes & 0xffffffff));
     }
     ScriptedReply r = json(body);
     r.precompressed = true;

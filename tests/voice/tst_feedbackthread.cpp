@@ -9,7 +9,9 @@
 #include "platform/views/View.h"
 #include "repair/RepairDetailViewController.h"
 #include "support/AppSession.h"
+#include "support/Endpoints.h"
 #include "support/FakeAudio.h"
+#include "support/ReplyScript.h"
 #include "support/TestServer.h"
 #include "support/Tone.h"
 #include "support/Ui.h"
@@ -36,11 +38,11 @@ using testsupport::toastTexts;
 
 namespace {
 
-const QString kList = QStringLiteral("/feedback/findRepairFeedBack.action");
-const QString kSave = QStringLiteral("/feedback/saveFeedBack.action");
-const QString kUpload = QStringLiteral("/UploadRadioServlet");
+const QString kList = testsupport::pathOf(net::Tag::FeedbackPage);
+const QString kSave = testsupport::pathOf(net::Tag::SaveFeedback);
+const QString kUpload = testsupport::pathOf(net::Tag::UploadVoice);
 const QString kNote = QStringLiteral("/upload/voice/note1.amr");
-const QString kDetail = QStringLiteral("/repairForm/repairFromDetail.action");
+const QString kDetail = testsupport::pathOf(net::Tag::OrderDetail);
 
 QJsonObject textRecord(int i, const QString &userId = QStringLiteral("2002"))
 {
@@ -80,21 +82,19 @@ private:
     std::shared_ptr<FeedBackViewController> screen;
     std::shared_ptr<NavigationController> nav;
     qint64 now = 0;
-    // Replies by path, taken in turn (the last repeats); they outlive the
-    // server's own script, which every new session clears.
-    QHash<QString, QList<ScriptedReply>> replies;
+    testsupport::ReplyScript replies{server};
 
-    void reply(const QString &path, const ScriptedReply &r) { replies[path] = {r}; }
-    void reply(const QString &path, const QByteArray &json) { reply(path, ScriptedReply::json(json)); }
-    void queue(const QString &path, const QByteArray &json) { replies[path].append(ScriptedReply::json(json)); }
+    void reply(const QString &path, const ScriptedReply &r) { replies.set(path, r); }
+    void reply(const QString &path, const QByteArray &json) { replies.set(path, json); }
+    void queue(const QString &path, const QByteArray &json) { replies.queue(path, json); }
 
     void open(const QByteArray &firstPage)
     {
         if (!firstPage.isEmpty())
             reply(kList, firstPage);
-        if (!replies.contains(kSave))
+        if (!replies.has(kSave))
             reply(kSave, kOk);
-        if (!replies.contains(kUpload))
+        if (!replies.has(kUpload))
             reply(kUpload, kOk);
         screen = std::make_shared<FeedBackViewController>();
         screen->repairFormId = QStringLiteral("77");
@@ -174,12 +174,6 @@ private slots:
         qputenv("TMPDIR", tmp.path().toUtf8());
         QVERIFY(session.prepare(server));
         FeedBackViewController::clockMs = [this] { return now; };
-        connect(&server, &testsupport::TestServer::requestReceived, this,
-                [this](const testsupport::RecordedRequest &r) {
-                    QList<ScriptedReply> &list = replies[r.path];
-                    if (!list.isEmpty())
-                        server.setReply(r.path, list.size() == 1 ? list.first() : list.takeFirst());
-                });
     }
 
     void cleanup()

@@ -43,7 +43,7 @@ void StatusBar::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
 }
 
-Window::Window() : statusBar_(new StatusBar(this))
+Window::Window() : statusBar_(new StatusBar(this)), keyboard_(new Keyboard(this))
 {
     const Device &d = Device::current();
     setFixedSize(d.screenWidth, d.screenHeight);
@@ -99,7 +99,7 @@ void Window::setRootViewController(ViewControllerPtr root)
     v->setParent(this);
     v->setGeometry(rootRect());
     v->show();
-    statusBar_->raise();
+    stackChrome();
     if (isVisible()) {
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();
@@ -119,16 +119,25 @@ void Window::makeKeyAndVisible()
 
 void Window::resizeEvent(QResizeEvent *)
 {
+    if (keyboard_->isUp())
+        keyboard_->setGeometry(keyboard_->restingFrame());
     if (root_ && root_->isViewLoaded())
         root_->view()->setGeometry(rootRect());
 }
 
+void Window::stackChrome()
+{
+    // The keyboard and the status bar stay above the screens, below alerts
+    // and toasts.
+    keyboard_->raise();
+    statusBar_->raise();
+}
+
 void Window::childEvent(QChildEvent *event)
 {
-    // The status bar stays above the screens, below alerts and toasts.
     QWidget::childEvent(event);
     if (event->added() && root_ && root_->isViewLoaded() && event->child() == root_->view())
-        statusBar_->raise();
+        stackChrome();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/ViewController.h"
 
 #include <QLabel>
@@ -35,6 +36,7 @@ public:
     void makeKeyAndVisible();
 
     StatusBar *statusBar() const { return statusBar_; }
+    Keyboard *keyboard() const { return keyboard_; }
     // Where alerts, toasts and overlays over the whole window go.
     QWidget *overlayParent() { return this; }
 
@@ -46,9 +48,11 @@ protected:
 
 private:
     QRect rootRect() const;
+    void stackChrome();
 
     ViewControllerPtr root_;
     StatusBar *statusBar_;
+    Keyboard *keyboard_;
 };
 
 } // namespace platform

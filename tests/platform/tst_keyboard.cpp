@@ -1,4 +1,4 @@
-// The phone's keyboard along the bottom of the window.
+// The window's chrome over the screens: the phone's keyboard and the status bar.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "platform/core/Device.h"
 #include "platform/screens/Keyboard.h"
@@ -62,6 +62,15 @@ void tap(QWidget *w)
 QImage shot(QWidget *w, const QRect &area)
 {
     return w->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int pixelsWhere(const QImage &image, const std::function<bool(int gray)> &test)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(qGray(image.pixel(x, y))) ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -267,6 +276,35 @@ private slots:
         QCOMPARE(toast->geometry().bottom() + 1, height() - 216 - 60);
         tapKey(QStringLiteral("hide"));
         QCOMPARE(toast->geometry().bottom() + 1, height() - 60);
+    }
+
+    // The clock reads light over dark screens and dark over light ones; the
+    // bar of earlier systems is black with white text.
+    void statusBarText_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("light");
+        QTest::newRow("7.0, dark") << "7.0" << QColor(40, 45, 60) << true;
+        QTest::newRow("7.0, light") << "7.0" << QColor(235, 235, 235) << false;
+        QTest::newRow("6.0, light") << "6.0" << QColor(235, 235, 235) << true;
+    }
+    void statusBarText()
+    {
+        QFETCH(QString, version);
+        QFETCH(QColor, background);
+        QFETCH(bool, light);
+        open(QStringLiteral("4"), version, background);
+        const QRect bar(0, 0, 320, 20);
+        auto lightPixels = [&] { return pixelsWhere(shot(window.get(), bar), [](int g) { return g > 200; }); };
+        auto darkPixels = [&] { return pixelsWhere(shot(window.get(), bar), [](int g) { return g < 60; }); };
+        if (light) {
+            QTRY_VERIFY(lightPixels() > 20);
+            QCOMPARE(window->statusBar()->textColour(), QColor(Qt::white));
+        } else {
+            QTRY_VERIFY(darkPixels() > 20);
+            QCOMPARE(window->statusBar()->textColour(), QColor(Qt::black));
+        }
     }
 };
 

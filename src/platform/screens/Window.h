@@ -6,20 +6,32 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <functional>
+
 namespace platform {
 
-// The 20-point status bar: clock and network activity indicator.
+// The 20-point status bar: clock and network activity indicator. Lying over
+// the screens (system 7 and later), its text is light over dark content and
+// dark over light; before, the bar is black with white text.
 class StatusBar : public QWidget {
     Q_OBJECT
 public:
     explicit StatusBar(QWidget *parent);
     bool activityIndicatorShown() const;
+    bool lightContent() const { return light_; }
+    QColor textColour() const;
+    // What lies under the bar (the root screen), or null.
+    std::function<QWidget *()> contentUnder;
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void readContentUnder();
+
     QLabel *activity_;
+    bool light_ = false;
+    bool readPending_ = false;
 };
 
 // The application's one fixed-size window of the emulated screen. On system

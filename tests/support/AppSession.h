@@ -15,6 +15,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
 #include "platform/http/HttpClient.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/TabBarController.h"
 #include "platform/screens/ViewControllerFactory.h"
@@ -61,6 +62,7 @@ inline void zeroDelays()
 {
     AppDelegate::launchHoldMs = 0;
     platform::NavigationController::transitionDurationMs = 0;
+    platform::Keyboard::slideDurationMs = 0;
     platform::ProgressOverlay::fadeDurationMs = 0;
     platform::TabBarController::slideDurationMs = 0;
     platform::ScrollView::defaultAnimatedScrollMs = 0;

@@ -7,6 +7,7 @@
 #include <QChildEvent>
 #include <QPainter>
 #include <QTime>
+#include <QTimer>
 
 namespace platform {
 namespace {
@@ -27,24 +28,63 @@ bool StatusBar::activityIndicatorShown() const
     return !activity_->isHidden();
 }
 
+QColor StatusBar::textColour() const
+{
+    return !Device::current().isSystem7OrLater() || light_ ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 void StatusBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const bool overlaid = Device::current().isSystem7OrLater();
     if (!overlaid)
         p.fillRect(rect(), Qt::black);
-    // Over the screens the default style is dark text; the opaque bar of
-    // earlier systems is black with white text.
-    p.setPen(overlaid ? QColor(Qt::black) : QColor(Qt::white));
+    p.setPen(textColour());
     QFont f = font();
     f.setPixelSize(12);
     f.setBold(true);
     p.setFont(f);
     p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    // Whatever repainted under the bar may have changed its brightness; it is
+    // read once the painting is done.
+    if (overlaid && !readPending_) {
+        readPending_ = true;
+        QTimer::singleShot(0, this, &StatusBar::readContentUnder);
+    }
 }
 
-Window::Window() : statusBar_(new StatusBar(this))
+void StatusBar::readContentUnder()
 {
+    readPending_ = false;
+    QWidget *under = contentUnder ? contentUnder() : nullptr;
+    if (!under || !under->isVisible() || !Device::current().isSystem7OrLater())
+        return;
+    // Where the screen draws nothing the window's black shows.
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QPoint origin = under->mapFrom(parentWidget(), pos());
+    under->render(&image, QPoint(), QRegion(QRect(origin, size())));
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(line[x]);
+    }
+    const bool light = sum < qint64(128) * image.width() * image.height();
+    if (light == light_)
+        return;
+    light_ = light;
+    QPalette palette = activity_->palette();
+    palette.setColor(QPalette::WindowText, textColour());
+    activity_->setPalette(palette);
+    update();
+}
+
+Window::Window() : statusBar_(new StatusBar(this)), keyboard_(new Keyboard(this))
+{
+    statusBar_->contentUnder = [this]() -> QWidget * {
+        return root_ && root_->isViewLoaded() ? root_->view() : nullptr;
+    };
     const Device &d = Device::current();
     setFixedSize(d.screenWidth, d.screenHeight);
     // The application icon's badge shows in the window title.
@@ -99,7 +139,7 @@ void Window::setRootViewController(ViewControllerPtr root)
     v->setParent(this);
     v->setGeometry(rootRect());
     v->show();
-    statusBar_->raise();
+    stackChrome();
     if (isVisible()) {
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();
@@ -119,16 +159,25 @@ void Window::makeKeyAndVisible()
 
 void Window::resizeEvent(QResizeEvent *)
 {
+    if (keyboard_->isUp())
+        keyboard_->setGeometry(keyboard_->restingFrame());
     if (root_ && root_->isViewLoaded())
         root_->view()->setGeometry(rootRect());
 }
 
+void Window::stackChrome()
+{
+    // The keyboard and the status bar stay above the screens, below alerts
+    // and toasts.
+    keyboard_->raise();
+    statusBar_->raise();
+}
+
 void Window::childEvent(QChildEvent *event)
 {
-    // The status bar stays above the screens, below alerts and toasts.
     QWidget::childEvent(event);
     if (event->added() && root_ && root_->isViewLoaded() && event->child() == root_->view())
-        statusBar_->raise();
+        stackChrome();
 }
 
 } // namespace platform

@@ -1,12 +1,14 @@
 #include "platform/views/Toast.h"
 
+#include "platform/screens/Keyboard.h"
+
 #include <QTimer>
 
 namespace platform {
 
 int Toast::durationMs = 3000;
 
-Toast::Toast(QWidget *view, const QString &text) : QLabel(view)
+Toast::Toast(QWidget *view, const QString &text, std::optional<QPointF> center) : QLabel(view), center_(center)
 {
     // Server text is shown as plain text, never as markup.
     setTextFormat(Qt::PlainText);
@@ -24,24 +26,38 @@ Toast::Toast(QWidget *view, const QString &text) : QLabel(view)
     const int width = qMin(maxWidth, textWidth);
     resize(width, heightForWidth(width));
     QTimer::singleShot(durationMs, this, &QObject::deleteLater);
+    if (Keyboard *keyboard = Keyboard::of(view))
+        connect(keyboard, &Keyboard::upChanged, this, &Toast::place);
+    place();
+    QLabel::show();
+    raise();
+}
+
+void Toast::place()
+{
+    QWidget *view = parentWidget();
+    int bottom = view->height();
+    Keyboard *keyboard = Keyboard::of(view);
+    if (keyboard && keyboard->isUp())
+        bottom = qMin(bottom, view->mapFrom(view->window(), keyboard->restingFrame().topLeft()).y());
+    if (!center_) {
+        move((view->width() - this->width()) / 2, bottom - 60 - height());
+        return;
+    }
+    int y = qRound(center_->y() - height() / 2.0);
+    if (y + height() > bottom)
+        y = bottom - 60 - height();
+    move(qRound(center_->x() - this->width() / 2.0), y);
 }
 
 Toast *Toast::show(QWidget *view, const QString &text)
 {
-    auto *toast = new Toast(view, text);
-    toast->move((view->width() - toast->width()) / 2, view->height() - 60 - toast->height());
-    toast->QLabel::show();
-    toast->raise();
-    return toast;
+    return new Toast(view, text, std::nullopt);
 }
 
 Toast *Toast::showAt(QWidget *view, const QString &text, const QPointF &center)
 {
-    auto *toast = new Toast(view, text);
-    toast->move(qRound(center.x() - toast->width() / 2.0), qRound(center.y() - toast->height() / 2.0));
-    toast->QLabel::show();
-    toast->raise();
-    return toast;
+    return new Toast(view, text, center);
 }
 
 } // namespace platform

@@ -3,9 +3,12 @@
 #include <QLabel>
 #include <QPointF>
 
+#include <optional>
+
 namespace platform {
 
-// A short message in a dark translucent box over a view, for 3 seconds.
+// A short message in a dark translucent box over a view, for 3 seconds. While
+// the keyboard is up the box stands above it, as it would above the bottom.
 class Toast : public QLabel {
     Q_OBJECT
 public:
@@ -17,7 +20,10 @@ public:
     static int durationMs; // 3000; tests may shorten it
 
 private:
-    Toast(QWidget *view, const QString &text);
+    Toast(QWidget *view, const QString &text, std::optional<QPointF> center);
+    void place();
+
+    std::optional<QPointF> center_;
 };
 
 } // namespace platform

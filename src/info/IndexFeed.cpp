@@ -2,7 +2,6 @@
 
 #include "info/WebImage.h"
 #include "platform/core/JsonReader.h"
-#include "repair/RepairFormRecord.h"
 
 #include <QJsonArray>
 
@@ -70,19 +69,6 @@ QString iconImageName(const QString &iconName)
         iconName.contains(QLatin1String("..")) || iconName.contains(QLatin1Char(':')))
         return QString();
     return iconName;
-}
-
-OrderOpening orderOpening(const Entry &order)
-{
-    OrderOpening o;
-    if (order.repairStatus == QLatin1String("2")) {
-        o.repairGroup = RepairForm::kInProgress;
-    } else if (order.repairStatus == QLatin1String("3") || order.repairStatus == QLatin1String("6")) {
-        o.actionShow = true;
-        o.repairType = order.formType;
-        o.repairGroup = RepairForm::kFinished;
-    }
-    return o;
 }
 
 } // namespace IndexFeed

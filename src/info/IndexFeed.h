@@ -53,12 +53,4 @@ Content content(const QJsonObject &data);
 // outside the application's own images.
 QString iconImageName(const QString &iconName);
 
-// The detail's inputs that an order entry's status decides.
-struct OrderOpening {
-    QString repairGroup;
-    bool actionShow = false;
-    QString repairType;
-};
-OrderOpening orderOpening(const Entry &order);
-
 } // namespace IndexFeed

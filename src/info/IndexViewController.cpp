@@ -127,24 +127,12 @@ void IndexViewController::open(const IndexFeed::Entry &entry)
         return;
     ViewControllerPtr screen;
     switch (entry.kind) {
-    case IndexFeed::Kind::Order: {
-        auto detail = std::make_shared<RepairDetailViewController>();
-        detail->fromView = QStringLiteral("index");
-        detail->indexViewController = sharedAs<IndexViewController>();
-        detail->repairFormId = entry.messageId;
-        detail->indexMessageId = entry.indexMessageId;
-        detail->imageIndex = QStringLiteral("1");
-        detail->studentRepairViewController = sharedAs<IndexViewController>();
-        const IndexFeed::OrderOpening opening = IndexFeed::orderOpening(entry);
-        if (!opening.repairGroup.isEmpty())
-            detail->repairGroup = opening.repairGroup;
-        if (opening.actionShow) {
-            detail->actionShow = true;
-            detail->repairType = opening.repairType;
-        }
-        screen = detail;
-        break;
-    }
+    case IndexFeed::Kind::Order:
+        RepairDetailViewController::open(
+            nav,
+            OrderOpening::of({entry.messageId, entry.formType, entry.repairStatus},
+                             OrderOpening::Opener::feed(sharedAs<ui::Refreshable>(), entry.indexMessageId)));
+        return;
     case IndexFeed::Kind::Thread: {
         auto thread = std::make_shared<MessageBoardSonViewController>();
         thread->pid = entry.messageId;

@@ -41,13 +41,15 @@ QPointF resultPoint()
     return QPointF(160, Device::current().screenHeight - 150);
 }
 
-void returnToOpener(ViewController &screen, const ViewController *detail, const ui::OpenerRef &opener,
-                    const QString &text)
+void returnToOpener(ViewController &screen, const Origin &origin, const QString &text)
 {
     NavigationController *nav = screen.navigationController();
     if (!nav || !nav->contains(&screen))
         return;
-    const auto openerScreen = std::dynamic_pointer_cast<ViewController>(opener.lock());
+    // Held until the pop is done.
+    const std::shared_ptr<Detail> held = origin.repairDetailViewController.lock();
+    const auto *detail = dynamic_cast<const ViewController *>(held.get());
+    const auto openerScreen = std::dynamic_pointer_cast<ViewController>(origin.studentRepairViewController.lock());
     const QList<ViewControllerPtr> stack = nav->viewControllers();
     // The lowest of the two leaving screens that is on the stack.
     int leaving = int(stack.indexOf(screen.shared_from_this()));

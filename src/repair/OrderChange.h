@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 class ViewController;
@@ -17,6 +18,24 @@ class ViewController;
 // the screen and the order detail below it leave together, down to the
 // screen that opened the detail, and the result shows there.
 namespace orderchange {
+
+// The order detail as the change screens see it: they only tell it that the
+// order changed.
+class Detail {
+public:
+    virtual ~Detail() = default;
+    // While set, the detail loads the order again each time it is about to
+    // appear.
+    virtual void setBackUp(bool backUp) = 0;
+};
+
+// What a change screen keeps of the detail that opened it: the detail held
+// weakly, and what the way back needs of it, taken when the screen opened.
+struct Origin {
+    std::weak_ptr<Detail> repairDetailViewController;
+    ui::OpenerRef studentRepairViewController; // the detail's opener
+    bool fromIndex = false;                    // the detail came from the home feed
+};
 
 // The list background, the skin bar shown, the back button on the left and
 // the confirm button (object name "confirmButton") on the right.
@@ -31,12 +50,11 @@ net::Fields orderFields(const QString &repairFormId);
 // height - 150).
 QPointF resultPoint();
 
-// Pops `screen` and `detail` (which may be null) down to the opener and
-// shows the text on the opener's view. When the opener has gone or is not
-// below them on the stack, only the two screens leave and the text shows on
-// the screen they uncover. Nothing happens once `screen` has left its stack:
-// a late reply moves nobody.
-void returnToOpener(platform::ViewController &screen, const platform::ViewController *detail,
-                    const ui::OpenerRef &opener, const QString &text);
+// Pops `screen` and the origin's detail (when it is still there) down to the
+// detail's opener and shows the text on the opener's view. When the opener
+// has gone or is not below them on the stack, only the two screens leave and
+// the text shows on the screen they uncover. Nothing happens once `screen`
+// has left its stack: a late reply moves nobody.
+void returnToOpener(platform::ViewController &screen, const Origin &origin, const QString &text);
 
 } // namespace orderchange

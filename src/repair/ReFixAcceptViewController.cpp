@@ -6,7 +6,6 @@
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "repair/OrderChange.h"
-#include "repair/RepairDetailViewController.h"
 #include "ui/Looks.h"
 #include "ui/Session.h"
 #include "ui/SkinUtil.h"
@@ -132,14 +131,10 @@ void ReFixAcceptViewController::failed()
 
 void ReFixAcceptViewController::goBackView(const QString &text)
 {
-    const std::shared_ptr<RepairDetailViewController> detail = repairDetailViewController;
-    ui::OpenerRef opener;
-    if (detail) {
+    if (const std::shared_ptr<orderchange::Detail> detail = origin.repairDetailViewController.lock())
         detail->setBackUp(true);
-        opener = detail->studentRepairViewController;
-        // The home feed reloads on its own read mark, not on a re-fix.
-        if (!detail->isFromIndex())
-            ui::markForRefresh(opener);
-    }
-    orderchange::returnToOpener(*this, detail.get(), opener, text);
+    // The home feed reloads on its own read mark, not on a re-fix.
+    if (!origin.fromIndex)
+        ui::markForRefresh(origin.studentRepairViewController);
+    orderchange::returnToOpener(*this, origin, text);
 }

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "platform/screens/ViewController.h"
+#include "repair/OrderChange.h"
 #include "repair/TwoStepSubmission.h"
 #include "ui/Requests.h"
 
 #include <QPointer>
 #include <QString>
 
-#include <memory>
-
 class QLabel;
 class QPlainTextEdit;
-class RepairDetailViewController;
 
 // The reporter asks for a finished dormitory order to be repaired again,
 // with an optional reason that is saved as a feedback message of the order.
@@ -25,9 +23,9 @@ public:
     // Set by the detail before the push.
     QString repairFormId;
     QString repairType; // the order kind; no request sends it
-    // Held, not borrowed: the return reads the detail's opener after the
-    // detail has left the stack.
-    std::shared_ptr<RepairDetailViewController> repairDetailViewController;
+    // The detail, held weakly, and its opener: the way back leaves with the
+    // detail, down to that opener.
+    orderchange::Origin origin;
 
     QPointer<QPlainTextEdit> reFixTextView;
     QPointer<QLabel> plaLabel;

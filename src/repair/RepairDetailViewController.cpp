@@ -75,9 +75,20 @@ ActionSheetStyle sheetStyle()
 }
 } // namespace
 
-RepairDetailViewController::RepairDetailViewController()
+RepairDetailViewController::RepairDetailViewController(OrderOpening opening)
+    : opening_(std::move(opening)), repairType_(opening_.repairType), repairGroup_(opening_.repairGroup),
+      actionShow_(opening_.actionShow)
 {
     setTitle(QStringLiteral("报修单详情"));
+}
+
+void RepairDetailViewController::open(NavigationController *nav, const OrderOpening &opening)
+{
+    if (!nav)
+        return;
+    auto detail = std::make_shared<RepairDetailViewController>(opening);
+    detail->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(detail, true);
 }
 
 // The sheets lie over the navigation stack's view, not ours, and report to us.
@@ -117,7 +128,7 @@ void RepairDetailViewController::chooseActionButton()
     navigationItem().rightItems.clear();
     delete actionButton.data();
     const RepairDetailCard::Action action =
-        RepairDetailCard::actionButton(actionShow, repairType, isRepairmanMode(), repairGroup);
+        RepairDetailCard::actionButton(actionShow_, repairType_, opening_.isRepairmanMode(), repairGroup_);
     if (action != RepairDetailCard::Action::None) {
         auto *button = new ImageBarButton(QStringLiteral("title_xz"));
         button->setObjectName(QStringLiteral("actionButton"));
@@ -140,7 +151,8 @@ void RepairDetailViewController::buildCard()
     card = new StretchableImageView(view());
     card->setObjectName(QStringLiteral("card"));
     card->setGeometry(22, 16, 276, tall ? 472 : 384);
-    card->setImage(Images::skin(RepairForm::listBackgroundImage(imageIndex.toInt())), QMargins(10, 10, 10, 10));
+    card->setImage(Images::skin(RepairForm::listBackgroundImage(opening_.imageIndex.toInt())),
+                   QMargins(10, 10, 10, 10));
     QWidget *c = card;
 
     itemLabel = looks::plainLabel(c, QRect(10, 13, 256, 16), QString(), kItemStyle);
@@ -153,12 +165,12 @@ void RepairDetailViewController::buildCard()
     noLabel = looks::plainLabel(c, QRect(40, 70, 232, 15), QString(), kCardStyle);
     looks::filledRect(c, QRect(10, 97, 256, 1), kAccentLine);
     looks::imageLabel(c, QRect(15, 109, 15, 15),
-                      isRepairmanMode() ? QStringLiteral("icon_6") : QStringLiteral("icon_13"));
+                      opening_.isRepairmanMode() ? QStringLiteral("icon_6") : QStringLiteral("icon_13"));
     manNameLabel = looks::plainLabel(c, QRect(40, 109, 70, 15), QString(), kCardStyle);
     looks::filledRect(c, QRect(10, 135, 256, 1), looks::lineGrey());
 
     looks::imageLabel(c, QRect(15, 147, 15, 15), QStringLiteral("icon_7"));
-    const int lines = RepairDetailCard::timeLineCount(repairGroup);
+    const int lines = RepairDetailCard::timeLineCount(repairGroup_);
     const QString captions[3] = {QStringLiteral("报修时间"), QStringLiteral("受理时间"), QStringLiteral("完成时间")};
     QPointer<QLabel> *values[3] = {&startTimeLabel, &acceptTimeLabel, &endTimeLabel};
     for (int i = 0; i < 3; ++i) {
@@ -171,7 +183,7 @@ void RepairDetailViewController::buildCard()
         *values[i] = looks::plainLabel(c, QRect(105, top, 161, 15), QString(), kTimeStyle);
     }
 
-    const int y = RepairDetailCard::feedbackTop(repairGroup);
+    const int y = RepairDetailCard::feedbackTop(repairGroup_);
     looks::filledRect(c, QRect(10, y - 12, 256, 1), looks::lineGrey());
     feedBackLabel = looks::plainLabel(c, QRect(15, y, 15, 15), QString(), kBadgeStyle);
     feedBackLabel->setAutoFillBackground(true);
@@ -204,6 +216,22 @@ void RepairDetailViewController::buildCard()
     imageScrollView->hide();
     connect(imageScrollView, &ImageStripView::imageTapped, this, &RepairDetailViewController::handleSingleTap);
     looks::imageLabel(box, tall ? QRect(236, 144, 15, 15) : QRect(236, 91, 15, 15), QStringLiteral("icon_10"));
+    const std::pair<QWidget *, const char *> named[] = {{itemLabel, "itemLabel"},
+                                                        {statusImageView, "statusImageView"},
+                                                        {roomNameLabel, "roomNameLabel"},
+                                                        {noLabel, "noLabel"},
+                                                        {manNameLabel, "manNameLabel"},
+                                                        {startTimeLabel, "startTimeLabel"},
+                                                        {acceptTimeLabel, "acceptTimeLabel"},
+                                                        {endTimeLabel, "endTimeLabel"},
+                                                        {feedBackLabel, "feedBackLabel"},
+                                                        {feedBackCaption, "feedBackCaption"},
+                                                        {detailTextView, "detailTextView"},
+                                                        {picLabel, "picLabel"},
+                                                        {imageScrollView, "imageScrollView"}};
+    for (const auto &[widget, name] : named)
+        if (widget)
+            widget->setObjectName(QLatin1String(name));
     card->show();
 }
 
@@ -217,7 +245,7 @@ void RepairDetailViewController::fillCard()
     statusImageView->setProperty("imageName", label);
     roomNameLabel->setText(field("roomName"));
     noLabel->setText(field("repairNum"));
-    manNameLabel->setText(isRepairmanMode() ? field("userName") : field("repairmanName"));
+    manNameLabel->setText(opening_.isRepairmanMode() ? field("userName") : field("repairmanName"));
     if (startTimeLabel)
         startTimeLabel->setText(field("startTime"));
     if (acceptTimeLabel)
@@ -233,7 +261,7 @@ void RepairDetailViewController::fillCard()
 void RepairDetailViewController::requestDorRepairFormDetail()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求报修单详情"));
-    requests_.post(net::Tag::OrderDetail, {{QStringLiteral("repairFormId"), repairFormId}},
+    requests_.post(net::Tag::OrderDetail, {{QStringLiteral("repairFormId"), opening_.repairFormId}},
                    [this](const net::Reply &reply) {
                        if (!reply.data().isObject()) {
                            showToast(QStringLiteral("获取报修单详情失败"));
@@ -246,7 +274,7 @@ void RepairDetailViewController::requestDorRepairFormDetail()
 void RepairDetailViewController::requestRepairPicture()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求报修单图片"));
-    requests_.post(net::Tag::OrderPictures, {{QStringLiteral("formId"), repairFormId}},
+    requests_.post(net::Tag::OrderPictures, {{QStringLiteral("formId"), opening_.repairFormId}},
                    [this](const net::Reply &reply) {
                        if (reply.dataList().isEmpty()) {
                            showToast(QStringLiteral("获取报修单图片失败"));
@@ -279,8 +307,8 @@ void RepairDetailViewController::requestDispatchingForm()
     net::logStep(__func__, __LINE__, QStringLiteral("请求派工"));
     const QJsonObject man = manDataArray.at(manSelectedIndex).toObject();
     requests_.post(net::Tag::Dispatch,
-                   {{QStringLiteral("formType"), repairType},
-                    {QStringLiteral("repairFormId"), repairFormId},
+                   {{QStringLiteral("formType"), repairType_},
+                    {QStringLiteral("repairFormId"), opening_.repairFormId},
                     {QStringLiteral("repairManId"), RepairForm::text(man, QStringLiteral("userId"))}},
                    [this](const net::Reply &reply) {
                        if (!reply.success()) {
@@ -295,8 +323,8 @@ void RepairDetailViewController::requestRefix()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求报修单催办"));
     requests_.post(net::Tag::Urge,
-                   {{QStringLiteral("repairManId"), repairManId},
-                    {QStringLiteral("repairFormId"), repairFormId},
+                   {{QStringLiteral("repairManId"), opening_.repairManId},
+                    {QStringLiteral("repairFormId"), opening_.repairFormId},
                     {QStringLiteral("formType"), RepairForm::kDormitory}},
                    [this](const net::Reply &reply) {
                        if (!reply.success()) {
@@ -310,7 +338,8 @@ void RepairDetailViewController::requestRefix()
 void RepairDetailViewController::requestUpdateRead()
 {
     readMark_.post(
-        requests_, indexMessageId, [] { net::logStep("requestUpdateRead", __LINE__, QStringLiteral("请求消息已读")); },
+        requests_, opening_.indexMessageId,
+        [] { net::logStep("requestUpdateRead", __LINE__, QStringLiteral("请求消息已读")); },
         [this] { recivedUpdateRead(); });
 }
 
@@ -321,16 +350,16 @@ void RepairDetailViewController::recivedDorRepairFormDetail(const QJsonObject &r
     net::logStep(__func__, __LINE__, QStringLiteral("处理报修单详情"));
     repairDetailDic = record;
     const QString status = RepairForm::text(record, kStatus);
-    const RepairDetailCard::Facts facts = RepairDetailCard::fromReply(status, repairGroup, isRepairmanMode());
-    repairGroup = facts.group;
-    actionShow = facts.actionShow;
-    repairType = RepairForm::text(record, QStringLiteral("formType"));
+    const RepairDetailCard::Facts facts = RepairDetailCard::fromReply(status, repairGroup_, opening_.isRepairmanMode());
+    repairGroup_ = facts.group;
+    actionShow_ = facts.actionShow;
+    repairType_ = RepairForm::text(record, QStringLiteral("formType"));
     repairStatus = status;
     refreshView();
     fillCard();
     if (RepairForm::count(record, QStringLiteral("pictureCount")) > 0)
         requestRepairPicture();
-    if (isFromIndex())
+    if (opening_.isFromIndex())
         requestUpdateRead();
 }
 
@@ -390,7 +419,7 @@ void RepairDetailViewController::recivedRefix()
 void RepairDetailViewController::recivedUpdateRead()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("处理已读成功"));
-    ui::markForRefresh(indexViewController);
+    ui::markForRefresh(opening_.indexViewController);
 }
 
 // ---- actions
@@ -400,8 +429,8 @@ void RepairDetailViewController::cancel()
     if (TabBarController *tabs = tabBarController())
         tabs->hidesTabBar(false, true);
     if (backUp_) {
-        if (!isFromIndex())
-            ui::markForRefresh(studentRepairViewController);
+        if (!opening_.isFromIndex())
+            ui::markForRefresh(opening_.studentRepairViewController);
         backUp_ = false;
     }
     popIfOnTop();
@@ -432,12 +461,12 @@ void RepairDetailViewController::actionSheetClickedButtonAtIndex(CustomActionShe
     platform::log(QStringLiteral("Button at index: %1 clicked\nIt's title is '%2'")
                       .arg(index)
                       .arg(sheet->buttonTitleAtIndex(index)));
-    if (actionShow) {
+    if (actionShow_) {
         if (index == 0)
             openAcceptance();
         else if (index == 1)
             openRefix();
-    } else if (actionShowWork) {
+    } else if (opening_.actionShowWork) {
         if (index == 0) {
             requestRepairManList();
         } else if (index == 1) {
@@ -501,23 +530,27 @@ std::optional<Photo> RepairDetailViewController::photoAtIndex(PhotoBrowser *, in
 void RepairDetailViewController::feedBackButtonClick()
 {
     auto thread = std::make_shared<FeedBackViewController>();
-    thread->repairDetailViewController = shared_from_this();
-    thread->repairFormId = repairFormId;
+    thread->repairDetailViewController = weak_from_this();
+    thread->repairFormId = opening_.repairFormId;
     thread->setHidesBottomBarWhenPushed(true);
     if (NavigationController *nav = navigationController())
         nav->pushViewController(thread, true);
 }
 
-// Both screens hold the detail: they leave together with it and read it
-// after it has left the stack.
+// Both screens leave together with the detail, down to its opener: they
+// take what that needs now and hold the detail weakly.
+orderchange::Origin RepairDetailViewController::changeOrigin()
+{
+    return {sharedAs<orderchange::Detail>(), opening_.studentRepairViewController, opening_.isFromIndex()};
+}
+
 void RepairDetailViewController::openAcceptance()
 {
     auto affirm = std::make_shared<UpdateAffirmViewController>();
-    affirm->repairFormId = repairFormId;
-    affirm->repairType = repairType;
+    affirm->repairFormId = opening_.repairFormId;
+    affirm->repairType = repairType_;
     affirm->status = repairStatus;
-    affirm->repairDetailViewController = sharedAs<RepairDetailViewController>();
-    affirm->opener = studentRepairViewController;
+    affirm->origin = changeOrigin();
     affirm->setHidesBottomBarWhenPushed(true);
     if (NavigationController *nav = navigationController())
         nav->pushViewController(affirm, true);
@@ -526,9 +559,9 @@ void RepairDetailViewController::openAcceptance()
 void RepairDetailViewController::openRefix()
 {
     auto refix = std::make_shared<ReFixAcceptViewController>();
-    refix->repairFormId = repairFormId;
-    refix->repairType = repairType;
-    refix->repairDetailViewController = sharedAs<RepairDetailViewController>();
+    refix->repairFormId = opening_.repairFormId;
+    refix->repairType = repairType_;
+    refix->origin = changeOrigin();
     refix->setHidesBottomBarWhenPushed(true);
     if (NavigationController *nav = navigationController())
         nav->pushViewController(refix, true);
@@ -551,7 +584,7 @@ void RepairDetailViewController::goBackView(const QString &text)
 
 QWidget *RepairDetailViewController::openerView() const
 {
-    const auto opener = std::dynamic_pointer_cast<ViewController>(studentRepairViewController.lock());
+    const auto opener = std::dynamic_pointer_cast<ViewController>(opening_.studentRepairViewController.lock());
     return opener && opener->isViewLoaded() ? opener->view() : nullptr;
 }
 

@@ -4,7 +4,8 @@
 #include "platform/views/CustomActionSheet.h"
 #include "platform/views/PhotoBrowser.h"
 #include "repair/IndexReadMark.h"
-#include "ui/Opener.h"
+#include "repair/OrderChange.h"
+#include "repair/OrderOpening.h"
 #include "ui/Requests.h"
 
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 
 namespace platform {
 class ImageStripView;
+class NavigationController;
 class StretchableImageView;
 } // namespace platform
 
@@ -23,60 +25,33 @@ class StretchableImageView;
 // the times of its group, the feedback count, the description and the
 // photos. The reporter of a finished dormitory order accepts it or asks for
 // a re-fix from one sheet; in repairman mode a manager dispatches or urges
-// it from another. The order list and the home feed open it; the re-fix and
-// acceptance screens read it after it has left the stack, so it is held by
-// shared_ptr like every screen and outlives its pop while they hold it.
+// it from another. The order lists and the home feed open it with an
+// OrderOpening; the screens it opens hold it weakly.
 class RepairDetailViewController : public platform::ViewController,
                                    public platform::PhotoBrowserDataSource,
-                                   public platform::CustomActionSheetDelegate {
+                                   public platform::CustomActionSheetDelegate,
+                                   public orderchange::Detail {
     Q_OBJECT
 public:
-    RepairDetailViewController();
+    explicit RepairDetailViewController(OrderOpening opening);
     ~RepairDetailViewController() override;
 
-    // Set by the opener before the push.
-    QString repairFormId;
-    QString repairType;  // the order kind; replaced by each detail reply
-    QString repairGroup; // the list group; chosen anew by each detail reply
-    QString imageIndex;  // the card's colour index
-    bool actionShow = false;
-    bool actionShowWork = false;
-    QString repairManId; // null outside repairman mode
-    // The screen that opened the detail (an order list or the home feed):
-    // its refresh flag and its view, on which results are shown.
-    ui::OpenerRef studentRepairViewController;
-    QString fromView; // "index" when opened from the home feed
-    QString indexMessageId;
-    ui::OpenerRef indexViewController; // the home feed, when opened from it
+    // A new detail pushed, animated, with the tab bar hidden, as the order
+    // lists and the home feed open it.
+    static void open(platform::NavigationController *nav, const OrderOpening &opening);
 
-    bool isRepairmanMode() const { return !repairManId.isNull(); }
-    bool isFromIndex() const { return IndexReadMark::isFromIndex(fromView); }
+    const OrderOpening &opening() const { return opening_; }
+    // The order as the last detail reply left it; the opening's until then.
+    QString repairType() const { return repairType_; }
+    QString repairGroup() const { return repairGroup_; }
+    bool actionShow() const { return actionShow_; }
 
     // The re-fix and acceptance screens mark the order changed.
-    void setBackUp(bool backUp) { backUp_ = backUp; }
+    void setBackUp(bool backUp) override { backUp_ = backUp; }
     bool backUp() const { return backUp_; }
     // Kept for its setter; nothing reads it.
     void setBackSuper(bool backSuper) { backSuper_ = backSuper; }
     bool backSuper() const { return backSuper_; }
-
-    // The last detail reply.
-    QString repairStatus;
-    QJsonObject repairDetailDic;
-    QJsonArray imageArray;
-    QList<platform::Photo> bigImages;
-    QJsonArray manDataArray;
-    QStringList manNameArray;
-    int manSelectedIndex = 0;
-
-    // Card views; null until the first detail reply.
-    QPointer<platform::StretchableImageView> card;
-    QPointer<QLabel> itemLabel, statusImageView, roomNameLabel, noLabel, manNameLabel, startTimeLabel, acceptTimeLabel,
-        endTimeLabel, feedBackLabel, picLabel;
-    QPointer<QPlainTextEdit> detailTextView;
-    QPointer<platform::ImageStripView> imageScrollView;
-    QPointer<QWidget> feedBackCaption, feedBackArrow;
-    QPointer<QAbstractButton> actionButton; // the right bar button, when offered
-    QPointer<platform::CustomActionSheet> actionSheet, workActionSheet;
 
     // Photo browser data source.
     int numberOfPhotosInPhotoBrowser(platform::PhotoBrowser *browser) override;
@@ -84,6 +59,14 @@ public:
 
     void actionSheetClickedButtonAtIndex(platform::CustomActionSheet *sheet, int index) override;
 
+    static constexpr int kUrgeAlertTag = 6666;
+    static constexpr int kFirstThumbnailTag = 20000;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     void cancel();
     void actionButtonClick();
     void workActionButtonClick();
@@ -95,14 +78,6 @@ public:
     void goBackView(const QString &text);
     void refreshView();
 
-    static constexpr int kUrgeAlertTag = 6666;
-    static constexpr int kFirstThumbnailTag = 20000;
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
     void requestDorRepairFormDetail();
     void requestRepairPicture();
     void requestRepairManList();
@@ -138,6 +113,33 @@ private:
                 f(*detail, std::forward<decltype(args)>(args)...);
         };
     }
+
+    // What the change screens keep of this detail.
+    orderchange::Origin changeOrigin();
+
+    const OrderOpening opening_;
+    QString repairType_;
+    QString repairGroup_;
+    bool actionShow_ = false;
+
+    // The last detail reply.
+    QString repairStatus;
+    QJsonObject repairDetailDic;
+    QJsonArray imageArray;
+    QList<platform::Photo> bigImages;
+    QJsonArray manDataArray;
+    QStringList manNameArray;
+    int manSelectedIndex = 0;
+
+    // Card views, named as here; null until the first detail reply.
+    QPointer<platform::StretchableImageView> card;
+    QPointer<QLabel> itemLabel, statusImageView, roomNameLabel, noLabel, manNameLabel, startTimeLabel, acceptTimeLabel,
+        endTimeLabel, feedBackLabel, picLabel;
+    QPointer<QPlainTextEdit> detailTextView;
+    QPointer<platform::ImageStripView> imageScrollView;
+    QPointer<QWidget> feedBackCaption, feedBackArrow;
+    QPointer<QAbstractButton> actionButton; // the right bar button, when offered
+    QPointer<platform::CustomActionSheet> actionSheet, workActionSheet;
 
     ui::Requests requests_{this};
     IndexReadMark readMark_;

@@ -358,20 +358,9 @@ void StudentRepairViewController::detailClicked(RepairListRows::OrderBox *box)
         return;
     const RepairFormRecord record = list.records.at(index).toObject();
 
-    auto detail = std::make_shared<RepairDetailViewController>();
-    detail->repairFormId = RepairForm::text(record, QStringLiteral("repairFormId"));
-    detail->repairType = RepairForm::text(record, QStringLiteral("formType"));
-    detail->repairGroup = groupCode;
-    if (isRepairmanMode() && groupCode != RepairForm::kFinished)
-        detail->actionShowWork = true;
-    if (groupCode == RepairForm::kFinished && !isRepairmanMode() &&
-        RepairForm::awaitsAcceptance(RepairForm::text(record, QStringLiteral("status"))))
-        detail->actionShow = true;
-    detail->imageIndex = QString::number(index);
-    detail->studentRepairViewController = sharedAs<ui::Refreshable>();
-    if (isRepairmanMode())
-        detail->repairManId = repairManId_;
-    detail->setHidesBottomBarWhenPushed(true);
-    if (NavigationController *nav = navigationController())
-        nav->pushViewController(detail, true);
+    const auto field = [&record](const char *key) { return RepairForm::text(record, QLatin1String(key)); };
+    RepairDetailViewController::open(
+        navigationController(),
+        OrderOpening::of({field("repairFormId"), field("formType"), field("status")},
+                         OrderOpening::Opener::orderList(sharedAs<ui::Refreshable>(), groupCode, index, repairManId_)));
 }

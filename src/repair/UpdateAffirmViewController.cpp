@@ -10,7 +10,6 @@
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "repair/OrderChange.h"
-#include "repair/RepairDetailViewController.h"
 #include "ui/Looks.h"
 #include "ui/PickerField.h"
 
@@ -189,14 +188,14 @@ void UpdateAffirmViewController::failed(const QString &toast)
 
 void UpdateAffirmViewController::goBackView(const QString &text)
 {
-    const std::shared_ptr<RepairDetailViewController> detail = repairDetailViewController;
-    if (detail)
+    if (const std::shared_ptr<orderchange::Detail> detail = origin.repairDetailViewController.lock())
         detail->setBackUp(true);
+    const ui::OpenerRef &opener = origin.studentRepairViewController;
     const auto openerScreen = std::dynamic_pointer_cast<QObject>(opener.lock());
     NavigationController *nav = navigationController();
     platform::log(QStringLiteral("%1, %2")
                       .arg(nav ? nav->viewControllers().size() : 0)
                       .arg(QString::fromLatin1(openerScreen ? openerScreen->metaObject()->className() : "(null)")));
     ui::markForRefresh(opener);
-    orderchange::returnToOpener(*this, detail.get(), opener, text);
+    orderchange::returnToOpener(*this, origin, text);
 }

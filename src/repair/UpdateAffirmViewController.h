@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/screens/ViewController.h"
+#include "repair/OrderChange.h"
 #include "repair/TwoStepSubmission.h"
-#include "ui/Opener.h"
 #include "ui/PickerField.h"
 #include "ui/Requests.h"
 
@@ -11,29 +11,22 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class RepairDetailViewController;
-
 // The reporter accepts a finished dormitory order and may rate the work
-// with one assessment type of the server's list. On success the screen (and
-// the order detail, when one opened it) leaves, back to the opener, which
-// reloads when shown again.
+// with one assessment type of the server's list. Only the order detail opens
+// it; on success the screen and the detail leave together, back to the
+// detail's opener, which reloads when shown again.
 class UpdateAffirmViewController : public platform::ViewController {
     Q_OBJECT
 public:
     UpdateAffirmViewController();
 
-    // Set by the opener before the push.
+    // Set by the detail before the push.
     QString repairFormId;
     QString repairType; // the order kind; no request sends it
     QString status;     // "6", a finished re-fix, takes the re-fix acceptance
-    // The detail that opened the screen, held: it leaves with this screen
-    // and must outlive its pop. Null when another screen opened it.
-    std::shared_ptr<RepairDetailViewController> repairDetailViewController;
-    // The screen that receives the refresh flag and the result: the
-    // detail's own opener (an order list or the home feed).
-    ui::OpenerRef opener;
+    // The detail, held weakly, and its opener (an order list or the home
+    // feed), which receives the refresh flag and the result.
+    orderchange::Origin origin;
 
     QPointer<ui::PickerField> affirmTextField;
     QJsonArray assessArray;

@@ -36,8 +36,8 @@ public:
 
     // Set by the opener before the view loads.
     QString repairFormId;
-    // The order detail that opened the thread; kept, not used.
-    platform::ViewControllerPtr repairDetailViewController;
+    // The order detail that opened the thread, held weakly; nothing reads it.
+    std::weak_ptr<platform::ViewController> repairDetailViewController;
 
     platform::TableView *tableView = nullptr;
     QWidget *inputView = nullptr;

@@ -405,15 +405,16 @@ private slots:
         QVERIFY(detail);
         QVERIFY(detail->hidesBottomBarWhenPushed());
         QVERIFY(stack->tabBarController()->isTabBarHidden());
-        QCOMPARE(detail->repairFormId, QStringLiteral("201412"));
-        QCOMPARE(detail->fromView, QStringLiteral("index"));
-        QCOMPARE(detail->indexMessageId, QStringLiteral("12"));
-        QCOMPARE(detail->imageIndex, QStringLiteral("1"));
-        QCOMPARE(detail->indexViewController.lock().get(), static_cast<ui::Refreshable *>(feedScreen.get()));
-        QCOMPARE(detail->studentRepairViewController.lock().get(), static_cast<ui::Refreshable *>(feedScreen.get()));
-        QCOMPARE(detail->repairGroup, group);
-        QCOMPARE(detail->actionShow, actionShow);
-        QCOMPARE(detail->repairType, repairType);
+        QCOMPARE(detail->opening().repairFormId, QStringLiteral("201412"));
+        QCOMPARE(detail->opening().fromView, QStringLiteral("index"));
+        QCOMPARE(detail->opening().indexMessageId, QStringLiteral("12"));
+        QCOMPARE(detail->opening().imageIndex, QStringLiteral("1"));
+        QCOMPARE(detail->opening().indexViewController.lock().get(), static_cast<ui::Refreshable *>(feedScreen.get()));
+        QCOMPARE(detail->opening().studentRepairViewController.lock().get(),
+                 static_cast<ui::Refreshable *>(feedScreen.get()));
+        QCOMPARE(detail->opening().repairGroup, group);
+        QCOMPARE(detail->opening().actionShow, actionShow);
+        QCOMPARE(detail->opening().repairType, repairType);
         QVERIFY(server.waitForRequest(kDetail));
         QCOMPARE(server.lastRequest(kDetail).field("repairFormId"), QStringLiteral("201412"));
     }

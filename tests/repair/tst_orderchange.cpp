@@ -8,6 +8,7 @@
 #include "platform/views/CustomActionSheet.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
+#include "repair/OrderOpening.h"
 #include "repair/ReFixAcceptViewController.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/UpdateAffirmViewController.h"
@@ -92,22 +93,16 @@ class TestOrderChange : public QObject {
         nav = session.showAlone(opener);
         server.setJson(kDetail, order(status));
         server.setJson(kTypes, typesReply());
-        detail = std::make_shared<RepairDetailViewController>();
-        detail->repairFormId = QStringLiteral("77");
-        detail->imageIndex = QStringLiteral("1");
-        detail->repairType = QStringLiteral("1");
-        detail->repairGroup = QStringLiteral("3");
-        detail->actionShow = true;
-        detail->studentRepairViewController = opener;
-        if (from == From::Feed) {
+        if (from == From::Feed)
             server.setJson(kRead, success(true));
-            detail->fromView = QStringLiteral("index");
-            detail->indexMessageId = QStringLiteral("12");
-            detail->indexViewController = opener;
-        }
+        const OrderOpening::Opener by = from == From::Feed
+            ? OrderOpening::Opener::feed(opener, QStringLiteral("12"))
+            : OrderOpening::Opener::orderList(opener, QStringLiteral("3"), 1, QString());
+        detail = std::make_shared<RepairDetailViewController>(
+            OrderOpening::of({QStringLiteral("77"), QStringLiteral("1"), status}, by));
         detail->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(detail, false);
-        QTRY_VERIFY(detail->actionButton);
+        QTRY_VERIFY(actionButton());
         // The feed's read mark has set its flag; what follows starts clean.
         if (from == From::Feed) {
             QTRY_COMPARE(logged("处理已读成功"), 1);
@@ -116,11 +111,20 @@ class TestOrderChange : public QObject {
         }
     }
 
+    // The detail's bar button on the right, once it offers one.
+    QAbstractButton *actionButton() const
+    {
+        for (const BarButtonItem &item : detail->navigationItem().rightItems)
+            if (auto *button = qobject_cast<QAbstractButton *>(item.widget.data()))
+                return button;
+        return nullptr;
+    }
+
     // The reporter's sheet, and one of its buttons: 0 accepts, 1 asks for a re-fix.
     template <class Screen>
     std::shared_ptr<Screen> chooseFromSheet(int index)
     {
-        tap(detail->actionButton);
+        tap(actionButton());
         CustomActionSheet *sheet = nullptr;
         for (CustomActionSheet *s : nav->view()->findChildren<CustomActionSheet *>())
             if (s->isVisible())
@@ -210,7 +214,9 @@ private slots:
         QVERIFY(refix);
         QCOMPARE(refix->title(), QString("申请返修"));
         QCOMPARE(refix->repairFormId, QString("77"));
-        QCOMPARE(refix->repairDetailViewController, detail);
+        QCOMPARE(refix->origin.repairDetailViewController.lock(),
+                 std::static_pointer_cast<orderchange::Detail>(detail));
+        QCOMPARE(refix->origin.studentRepairViewController.lock().get(), static_cast<ui::Refreshable *>(opener.get()));
         QCOMPARE(refix->reFixTextView->geometry(), QRect(18, 20, 280, 160));
         QTRY_VERIFY(refix->reFixTextView->hasFocus()); // the keyboard at once
         QCOMPARE(refix->plaLabel->text(), QString("请写下你申请返修的原因哦，亲～"));
@@ -299,6 +305,36 @@ private slots:
         tap(confirm(*screen));
         verifyReturned(acceptance ? "确认验收成功" : "申请返修成功");
         QCOMPARE(opener->refresh, refresh);
+    }
+
+    // The change screens hold the detail weakly and keep what the way back
+    // needs: with the stack its only holder, the way back still ends on the
+    // opener with its flag and the result, and the detail then goes though
+    // the change screen is still held.
+    void detailGoesWithTheWayBack_data()
+    {
+        QTest::addColumn<bool>("acceptance");
+        QTest::newRow("re-fix") << false;
+        QTest::newRow("acceptance") << true;
+    }
+    void detailGoesWithTheWayBack()
+    {
+        QFETCH(bool, acceptance);
+        const std::shared_ptr<ViewController> screen =
+            acceptance ? std::shared_ptr<ViewController>(openAffirm()) : openRefix();
+        QVERIFY(screen);
+        const std::weak_ptr<RepairDetailViewController> alive = detail;
+        detail.reset();
+        server.setJson(kRefix, success(true));
+        server.setJson(kAffirm, success(true));
+        tap(confirm(*screen));
+        QTRY_COMPARE(nav->viewControllers().size(), 1);
+        QCOMPARE(nav->topViewController(), opener.get());
+        QVERIFY(opener->refresh);
+        const QList<Toast *> toasts = opener->view()->findChildren<Toast *>();
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first()->text(), acceptance ? QString("确认验收成功") : QString("申请返修成功"));
+        QTRY_VERIFY(alive.expired());
     }
 
     // A failed reply or a failed connection keeps the screen and the

@@ -14,6 +14,7 @@
 #include "platform/views/StretchableImageView.h"
 #include "platform/views/View.h"
 #include "repair/IndexReadMark.h"
+#include "repair/OrderOpening.h"
 #include "repair/RepairDetailCard.h"
 #include "repair/RepairDetailViewController.h"
 #include "repair/RepairListRows.h"
@@ -134,33 +135,15 @@ class TestRepairDetail : public QObject {
         for (auto it = fields.begin(); it != fields.end(); ++it)
             record.insert(it.key(), it.value());
         server.setJson(kDetail, envelope(record));
-        detail = std::make_shared<RepairDetailViewController>();
-        detail->repairFormId = QStringLiteral("77");
-        detail->imageIndex = QStringLiteral("1");
-        detail->studentRepairViewController = opener;
-        if (o.fromFeed) {
-            detail->fromView = QStringLiteral("index");
-            detail->indexMessageId = QStringLiteral("12");
-            detail->indexViewController = opener;
-            if (RepairForm::awaitsAcceptance(o.status)) {
-                detail->repairGroup = o.group;
-                detail->actionShow = true;
-                detail->repairType = o.kind;
-            }
-        } else {
-            detail->repairType = o.kind;
-            detail->repairGroup = o.group;
-            if (o.repairman) {
-                detail->repairManId = QStringLiteral("2001");
-                detail->actionShowWork = o.group != RepairForm::kFinished;
-            } else {
-                detail->actionShow = o.group == RepairForm::kFinished && RepairForm::awaitsAcceptance(o.status);
-            }
-        }
+        const OrderOpening::Opener from = o.fromFeed
+            ? OrderOpening::Opener::feed(opener, QStringLiteral("12"))
+            : OrderOpening::Opener::orderList(opener, o.group, 1, o.repairman ? QStringLiteral("2001") : QString());
+        detail = std::make_shared<RepairDetailViewController>(
+            OrderOpening::of({QStringLiteral("77"), o.kind, o.status}, from));
         detail->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(detail, false);
         if (waitForCard)
-            QTRY_VERIFY(detail->card);
+            QTRY_VERIFY(part<StretchableImageView>(detail, "card"));
     }
 
     QStringList visibleTexts(QWidget *in) const
@@ -174,12 +157,31 @@ class TestRepairDetail : public QObject {
     QStringList timeCaptions() const
     {
         QStringList out;
-        for (const QString &t : visibleTexts(detail->card))
+        for (const QString &t : visibleTexts(part<StretchableImageView>(detail, "card")))
             if (t == "报修时间" || t == "受理时间" || t == "完成时间")
                 out << t;
         return out;
     }
-    QAbstractButton *actionButton() const { return detail->actionButton; }
+    QAbstractButton *actionButton() const { return actionButtonOf(detail); }
+
+    // A view of the detail, found by its name as a user finds it by sight.
+    template <class T>
+    static T *part(const std::shared_ptr<RepairDetailViewController> &d, const char *name)
+    {
+        return d->view()->findChild<T *>(QLatin1String(name));
+    }
+    // The bar button on the right, when the detail offers one.
+    static QAbstractButton *actionButtonOf(const std::shared_ptr<RepairDetailViewController> &d)
+    {
+        for (const BarButtonItem &item : d->navigationItem().rightItems)
+            if (auto *button = qobject_cast<QAbstractButton *>(item.widget.data()))
+                return button;
+        return nullptr;
+    }
+    static void tapBack(const std::shared_ptr<RepairDetailViewController> &d)
+    {
+        tap(d->navigationItem().leftItems.first().widget);
+    }
 
     CustomActionSheet *openSheet()
     {
@@ -349,14 +351,14 @@ private slots:
         o.repairman = repairman;
         o.fromFeed = fromFeed;
         open(o);
-        QCOMPARE(detail->repairGroup, shownGroup);
+        QCOMPARE(detail->repairGroup(), shownGroup);
         const QStringList allTimes{"报修时间", "受理时间", "完成时间"};
         QCOMPARE(timeCaptions(), allTimes.mid(0, shownGroup.toInt()));
-        QCOMPARE(detail->statusImageView->property("imageName").toString(), label);
-        QCOMPARE(detail->statusImageView->pixmap().isNull(), label.isEmpty());
+        QCOMPARE(part<QLabel>(detail, "statusImageView")->property("imageName").toString(), label);
+        QCOMPARE(part<QLabel>(detail, "statusImageView")->pixmap().isNull(), label.isEmpty());
         const int y = 158 + 27 * shownGroup.toInt();
-        QCOMPARE(detail->feedBackCaption->geometry(), QRect(40, y, 206, 15));
-        QCOMPARE(detail->card->geometry(), QRect(22, 16, 276, 472));
+        QCOMPARE(part<QWidget>(detail, "feedBackCaption")->geometry(), QRect(40, y, 206, 15));
+        QCOMPARE(part<StretchableImageView>(detail, "card")->geometry(), QRect(22, 16, 276, 472));
         QCOMPARE(bool(actionButton()), !action.isEmpty());
         if (action.isEmpty())
             return;
@@ -378,17 +380,17 @@ private slots:
         o.status = "2";
         open(o,
              {{"detail", "<b>漏水</b> & 灯"}, {"acceptTime", QJsonValue::Null}, {"repairmanName", QJsonValue::Null}});
-        QCOMPARE(detail->itemLabel->text(), QString("水电(灯管)"));
-        QCOMPARE(detail->roomNameLabel->text(), QString("1号楼1203"));
-        QCOMPARE(detail->noLabel->text(), QString("BX2014030101"));
-        QCOMPARE(detail->manNameLabel->text(), QString());
-        QCOMPARE(detail->startTimeLabel->text(), QString("2014-03-01 10:00"));
-        QCOMPARE(detail->acceptTimeLabel->text(), QString());
-        QVERIFY(!detail->endTimeLabel);
-        QCOMPARE(detail->feedBackLabel->text(), QString("12"));
-        QCOMPARE(detail->detailTextView->toPlainText(), QString("<b>漏水</b> & 灯"));
-        QVERIFY(detail->picLabel->isVisible());
-        QCOMPARE(detail->picLabel->text(), QString("无照片信息"));
+        QCOMPARE(part<QLabel>(detail, "itemLabel")->text(), QString("水电(灯管)"));
+        QCOMPARE(part<QLabel>(detail, "roomNameLabel")->text(), QString("1号楼1203"));
+        QCOMPARE(part<QLabel>(detail, "noLabel")->text(), QString("BX2014030101"));
+        QCOMPARE(part<QLabel>(detail, "manNameLabel")->text(), QString());
+        QCOMPARE(part<QLabel>(detail, "startTimeLabel")->text(), QString("2014-03-01 10:00"));
+        QCOMPARE(part<QLabel>(detail, "acceptTimeLabel")->text(), QString());
+        QVERIFY(!part<QLabel>(detail, "endTimeLabel"));
+        QCOMPARE(part<QLabel>(detail, "feedBackLabel")->text(), QString("12"));
+        QCOMPARE(part<QPlainTextEdit>(detail, "detailTextView")->toPlainText(), QString("<b>漏水</b> & 灯"));
+        QVERIFY(part<QLabel>(detail, "picLabel")->isVisible());
+        QCOMPARE(part<QLabel>(detail, "picLabel")->text(), QString("无照片信息"));
         QCOMPARE(nav->navigationBar()->titleText(), QString("报修单详情"));
 
         // Repairman mode shows the reporter.
@@ -396,19 +398,18 @@ private slots:
         showOpener();
         o.repairman = true;
         open(o, {{"feedbackCount", QJsonValue::Null}});
-        QCOMPARE(detail->manNameLabel->text(), QString("张三"));
-        QCOMPARE(detail->feedBackLabel->text(), QString("0"));
+        QCOMPARE(part<QLabel>(detail, "manNameLabel")->text(), QString("张三"));
+        QCOMPARE(part<QLabel>(detail, "feedBackLabel")->text(), QString("0"));
     }
 
     void detailFailure()
     {
         server.setJson(kDetail, R"({"message":"x"})");
-        detail = std::make_shared<RepairDetailViewController>();
-        detail->repairFormId = "77";
-        detail->studentRepairViewController = opener;
+        detail = std::make_shared<RepairDetailViewController>(
+            OrderOpening::of({"77", "", ""}, OrderOpening::Opener::orderList(opener, "", 0, QString())));
         nav->pushViewController(detail, false);
         QTRY_COMPARE(toastTexts(), QStringList{"获取报修单详情失败"});
-        QVERIFY(!detail->card);
+        QVERIFY(!part<StretchableImageView>(detail, "card"));
         QCOMPARE(server.requestCount(kDetail), 1);
         QCOMPARE(server.lastRequest(kDetail).field("repairFormId"), QString("77"));
     }
@@ -436,17 +437,17 @@ private slots:
                             ScriptedReply::text(200, "image/png", pngOf(colours[i])));
         server.setJson(kPictures, ::pictures(server, received));
         open(Open{}, {{"pictureCount", pictureCount}});
-        QTRY_VERIFY(detail->imageScrollView->isVisible());
+        QTRY_VERIFY(part<ImageStripView>(detail, "imageScrollView")->isVisible());
         QCOMPARE(server.lastRequest(kPictures).field("formId"), QString("77"));
-        QVERIFY(!detail->picLabel->isVisible());
-        const QList<AsyncImageView *> thumbs = detail->imageScrollView->imageViews();
+        QVERIFY(!part<QLabel>(detail, "picLabel")->isVisible());
+        const QList<AsyncImageView *> thumbs = part<ImageStripView>(detail, "imageScrollView")->imageViews();
         QCOMPARE(thumbs.size(), thumbnails);
         for (int i = 0; i < thumbs.size(); ++i) {
             QCOMPARE(viewTag(thumbs[i]), 20000 + i);
             QCOMPARE(thumbs[i]->geometry(), QRect(80 * i, 0, 75, 75));
             QTRY_VERIFY(!thumbs[i]->image().isNull());
         }
-        QCOMPARE(detail->imageScrollView->contentSize().width(), thumbnails * 80);
+        QCOMPARE(part<ImageStripView>(detail, "imageScrollView")->contentSize().width(), thumbnails * 80);
 
         tap(thumbs[2 < thumbs.size() ? 2 : 1]);
         const int page = 2 < thumbs.size() ? 2 : 1;
@@ -469,9 +470,9 @@ private slots:
         server.setReply(QStringLiteral("/pic/0.png"), ScriptedReply::text(200, "image/png", pngOf(Qt::red)));
         server.setJson(kPictures, ::pictures(server, kMany));
         open(Open{}, {{"pictureCount", kMany}});
-        QTRY_VERIFY(detail->imageScrollView->isVisible());
-        QCOMPARE(detail->imageScrollView->contentSize().width(), kMany * 80);
-        const QList<AsyncImageView *> thumbs = detail->imageScrollView->imageViews();
+        QTRY_VERIFY(part<ImageStripView>(detail, "imageScrollView")->isVisible());
+        QCOMPARE(part<ImageStripView>(detail, "imageScrollView")->contentSize().width(), kMany * 80);
+        const QList<AsyncImageView *> thumbs = part<ImageStripView>(detail, "imageScrollView")->imageViews();
         QVERIFY(!thumbs.isEmpty() && thumbs.size() <= 6);
         QTRY_VERIFY(!thumbs[0]->image().isNull());
         int pictureRequests = 0;
@@ -493,13 +494,13 @@ private slots:
         platform::Device::current().setKind(QStringLiteral("3.5"));
         server.setJson(kPictures, ::pictures(server, 2));
         open(Open{}, {{"pictureCount", 2}});
-        QCOMPARE(detail->card->geometry(), QRect(22, 16, 276, 384));
-        QCOMPARE(detail->imageScrollView->geometry(), QRect(22, 45, 212, 60));
-        QCOMPARE(detail->picLabel->geometry(), QRect(22, 53, 212, 25));
-        QTRY_COMPARE(detail->imageScrollView->imageViews().size(), 2);
-        QCOMPARE(detail->imageScrollView->imageViews()[1]->geometry(), QRect(55, 0, 50, 50));
-        QCOMPARE(detail->imageScrollView->contentSize(), QSize(110, 60));
-        QCOMPARE(detail->imageScrollView->parentWidget()->size(), QSize(256, 114));
+        QCOMPARE(part<StretchableImageView>(detail, "card")->geometry(), QRect(22, 16, 276, 384));
+        QCOMPARE(part<ImageStripView>(detail, "imageScrollView")->geometry(), QRect(22, 45, 212, 60));
+        QCOMPARE(part<QLabel>(detail, "picLabel")->geometry(), QRect(22, 53, 212, 25));
+        QTRY_COMPARE(part<ImageStripView>(detail, "imageScrollView")->imageViews().size(), 2);
+        QCOMPARE(part<ImageStripView>(detail, "imageScrollView")->imageViews()[1]->geometry(), QRect(55, 0, 50, 50));
+        QCOMPARE(part<ImageStripView>(detail, "imageScrollView")->contentSize(), QSize(110, 60));
+        QCOMPARE(part<ImageStripView>(detail, "imageScrollView")->parentWidget()->size(), QSize(256, 114));
     }
 
     void picturesAbsentOrFailed_data()
@@ -532,8 +533,8 @@ private slots:
             QVERIFY(!logged("请求报修单图片"));
             QCOMPARE(server.requestCount(kPictures), 0);
         }
-        QVERIFY(detail->picLabel->isVisible());
-        QVERIFY(!detail->imageScrollView->isVisible());
+        QVERIFY(part<QLabel>(detail, "picLabel")->isVisible());
+        QVERIFY(!part<ImageStripView>(detail, "imageScrollView")->isVisible());
     }
 
     // Dispatch: the repairman list, the picker, and the chosen one sent.
@@ -681,7 +682,7 @@ private slots:
         QTRY_VERIFY(currentAlert());
         currentAlert()->pressButton(0);
         QVERIFY(server.waitForRequest(kUrge));
-        detail->cancel();
+        tapBack(detail);
         auto next = std::make_shared<Opener>();
         nav->pushViewController(next, false);
         std::weak_ptr<RepairDetailViewController> alive = detail;
@@ -704,7 +705,7 @@ private slots:
         QVERIFY(alert);
         QPointer<CustomActionSheet> sheet = openSheet();
         QVERIFY(sheet);
-        detail->cancel();
+        tapBack(detail);
         std::weak_ptr<RepairDetailViewController> alive = detail;
         detail.reset();
         QVERIFY(alive.expired());
@@ -749,7 +750,7 @@ private slots:
 
         // Back: the feed's flag is not raised even with the order changed.
         detail->setBackUp(true);
-        detail->cancel();
+        tapBack(detail);
         QVERIFY(!opener->refresh);
         QVERIFY(!detail->backUp());
     }
@@ -766,12 +767,8 @@ private slots:
             if (r.path == kDetail)
                 net::NetworkModule::timeoutMs = 200;
         });
-        detail = std::make_shared<RepairDetailViewController>();
-        detail->repairFormId = "77";
-        detail->fromView = "index";
-        detail->indexMessageId = "12";
-        detail->indexViewController = opener;
-        detail->studentRepairViewController = opener;
+        detail = std::make_shared<RepairDetailViewController>(
+            OrderOpening::of({"77", "", ""}, OrderOpening::Opener::feed(opener, "12")));
         nav->pushViewController(detail, false);
         QVERIFY(server.waitForRequest(kRead));
         QTRY_VERIFY(currentAlert());
@@ -796,7 +793,7 @@ private slots:
     {
         open(Open{});
         detail->setBackUp(true);
-        detail->cancel();
+        tapBack(detail);
         QCOMPARE(nav->topViewController(), opener.get());
         QVERIFY(opener->refresh);
         QVERIFY(!detail->backUp());
@@ -828,18 +825,18 @@ private slots:
         NavigationController *stack = tabs->viewControllers().first().get();
         auto shown = std::dynamic_pointer_cast<RepairDetailViewController>(stack->viewControllers().last());
         QVERIFY(shown);
-        QTRY_VERIFY(shown->card);
-        QCOMPARE(shown->repairGroup, QString("3"));
-        QCOMPARE(shown->startTimeLabel->text(), QString("2014-03-01 10:00"));
-        QCOMPARE(shown->endTimeLabel->text(), QString("2014-03-02 09:00"));
-        QVERIFY(shown->actionButton);
-        QTRY_COMPARE(shown->imageScrollView->imageViews().size(), 3);
-        tap(shown->imageScrollView->imageViews()[2]);
+        QTRY_VERIFY(part<StretchableImageView>(shown, "card"));
+        QCOMPARE(shown->repairGroup(), QString("3"));
+        QCOMPARE(part<QLabel>(shown, "startTimeLabel")->text(), QString("2014-03-01 10:00"));
+        QCOMPARE(part<QLabel>(shown, "endTimeLabel")->text(), QString("2014-03-02 09:00"));
+        QVERIFY(actionButtonOf(shown));
+        QTRY_COMPARE(part<ImageStripView>(shown, "imageScrollView")->imageViews().size(), 3);
+        tap(part<ImageStripView>(shown, "imageScrollView")->imageViews()[2]);
         auto browser = std::dynamic_pointer_cast<PhotoBrowser>(stack->viewControllers().last());
         QVERIFY(browser);
         QCOMPARE(browser->currentIndex(), 2);
         stack->popViewControllerAnimated(false);
-        shown->cancel();
+        tapBack(shown);
         QCOMPARE(stack->topViewController(), listScreen.get());
         QVERIFY(!tabs->isTabBarHidden());
     }

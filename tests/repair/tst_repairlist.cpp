@@ -631,16 +631,17 @@ private slots:
         QTRY_COMPARE(nav->viewControllers().size(), 2);
         auto detail = std::dynamic_pointer_cast<RepairDetailViewController>(nav->viewControllers().last());
         QVERIFY(detail);
-        QCOMPARE(detail->repairFormId, QString("43"));
-        QCOMPARE(detail->repairType, QString("1"));
-        QCOMPARE(detail->repairGroup, QString::number(group));
-        QCOMPARE(detail->imageIndex, QString("3"));
+        QCOMPARE(detail->opening().repairFormId, QString("43"));
+        QCOMPARE(detail->opening().repairType, QString("1"));
+        QCOMPARE(detail->opening().repairGroup, QString::number(group));
+        QCOMPARE(detail->opening().imageIndex, QString("3"));
         QFETCH(bool, actionShow);
         QFETCH(bool, actionShowWork);
-        QCOMPARE(detail->actionShow, actionShow);
-        QCOMPARE(detail->actionShowWork, actionShowWork);
-        QCOMPARE(detail->repairManId, repairman ? QString("2001") : QString());
-        QCOMPARE(detail->studentRepairViewController.lock().get(), static_cast<ui::Refreshable *>(screen.get()));
+        QCOMPARE(detail->opening().actionShow, actionShow);
+        QCOMPARE(detail->opening().actionShowWork, actionShowWork);
+        QCOMPARE(detail->opening().repairManId, repairman ? QString("2001") : QString());
+        QCOMPARE(detail->opening().studentRepairViewController.lock().get(),
+                 static_cast<ui::Refreshable *>(screen.get()));
         QVERIFY(detail->hidesBottomBarWhenPushed());
     }
 

@@ -528,18 +528,18 @@ private slots:
                                R"({"status":"2","formType":"1","itemPname":"水电","itemName":"灯管",)"
                                R"("feedbackCount":"3","pictureCount":"0"})"));
         reply(kList, textPage(3));
-        auto detail = std::make_shared<RepairDetailViewController>();
-        detail->repairFormId = QStringLiteral("77");
-        detail->repairType = QStringLiteral("1");
-        detail->repairGroup = QStringLiteral("2");
+        auto detail = std::make_shared<RepairDetailViewController>(
+            OrderOpening::of({QStringLiteral("77"), QStringLiteral("1"), QStringLiteral("2")},
+                             OrderOpening::Opener::orderList({}, QStringLiteral("2"), 0, QString())));
         nav = session.showAlone(detail);
-        QTRY_VERIFY(detail->feedBackCaption && detail->feedBackCaption->isVisible());
-        tap(detail->feedBackCaption);
+        const auto caption = [&] { return detail->view()->findChild<QWidget *>(QStringLiteral("feedBackCaption")); };
+        QTRY_VERIFY(caption() && caption()->isVisible());
+        tap(caption());
 
         QTRY_VERIFY(dynamic_cast<FeedBackViewController *>(nav->topViewController()));
         screen = std::dynamic_pointer_cast<FeedBackViewController>(nav->topViewController()->shared_from_this());
         QCOMPARE(screen->repairFormId, QStringLiteral("77"));
-        QCOMPARE(screen->repairDetailViewController, std::static_pointer_cast<ViewController>(detail));
+        QCOMPARE(screen->repairDetailViewController.lock(), std::static_pointer_cast<ViewController>(detail));
         QVERIFY(screen->hidesBottomBarWhenPushed());
         QVERIFY(server.waitForRequest(kList));
         QCOMPARE(server.lastRequest(kList).field("repairFormId"), QStringLiteral("77"));

@@ -4,6 +4,7 @@
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/TextView.h"
@@ -50,6 +51,7 @@ void IdeaViewController::viewDidLoad()
     contentView_->setGeometry(5, 5, 270, 90);
     contentView_->setFont(looks::kFieldText.font());
     looks::setTextColour(contentView_, looks::kFieldText.colour);
+    setReturnKeyType(contentView_, ReturnKeyType::Done);
     contentView_->installEventFilter(this);
 
     contentTipLabel_ = ui::addPlaceholder(contentView_, box, {QRect(12, 15, 250, 32), kTip}, looks::kHintText,

@@ -1,6 +1,7 @@
 #include "account/PhoneFormViewController.h"
 
 #include "net/ReplyLog.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/Toast.h"
 #include "ui/Looks.h"
@@ -37,7 +38,7 @@ void PhoneFormViewController::viewDidLoad()
     setBarItems(!isBindingMode());
 
     phoneField_ = addFieldRow(80, kPhoneFieldTag, QStringLiteral("请输入要绑定的号码～"));
-    phoneField_->setInputMethodHints(Qt::ImhDigitsOnly);
+    setKeyboardType(phoneField_, KeyboardType::NumberPad);
     const std::shared_ptr<UserModel> user = ui::signedInUser();
     if (user && user->phone != kNoInfo)
         phoneField_->setText(user->phone);

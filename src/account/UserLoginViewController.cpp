@@ -8,6 +8,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/views/Toast.h"
@@ -60,12 +61,16 @@ void UserLoginViewController::viewDidLoad()
         field->setAlignment(looks::kFieldText.align);
         field->setClearButtonEnabled(true);
         connect(field, &TextField::beginEditing, this, &UserLoginViewController::textFieldShouldBeginEditing);
+        connect(field, &TextField::endEditing, this, &UserLoginViewController::textFieldDidEndEditing);
         connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
         return field;
     };
     userNameField = makeField(201, tall ? 177.5 : 136, QStringLiteral("请输入帐号"));
     passwordField = makeField(202, tall ? 230.5 : 189, QStringLiteral("请输入密码"));
     passwordField->setEchoMode(QLineEdit::Password);
+    setKeyboardType(userNameField, KeyboardType::NamePhonePad);
+    setReturnKeyType(userNameField, ReturnKeyType::Next);
+    setReturnKeyType(passwordField, ReturnKeyType::Done);
 
     auto makeBox = [&](qreal y, const QString &text) {
         auto *box = new CheckBoxView(looks::frame(33, y, 95, 27), 5, false, v);
@@ -99,6 +104,14 @@ void UserLoginViewController::viewDidLoad()
 void UserLoginViewController::textFieldShouldBeginEditing(TextField *)
 {
     view()->move(view()->x(), -100);
+}
+
+void UserLoginViewController::textFieldDidEndEditing(TextField *)
+{
+    // The keyboard went away without the screen's own return (its hide key):
+    // nothing would fill the band the lift left.
+    if (!userNameField->hasFocus() && !passwordField->hasFocus() && view()->y() < 0)
+        view()->move(view()->x(), 0);
 }
 
 void UserLoginViewController::textFieldShouldReturn(TextField *field)

@@ -42,6 +42,7 @@ private:
     void autoLoginCheckBoxViewChangedState(CheckBoxView *box);
     void textFieldShouldBeginEditing(TextField *field);
     void textFieldShouldReturn(TextField *field);
+    void textFieldDidEndEditing(TextField *field);
     // An invalid size covers the whole window.
     void postLogin(const QString &name, const QString &password, const QSize &overlaySize);
     void recivedLogin(const net::Reply &reply);

@@ -4,6 +4,7 @@
 #include "info/InfoRows.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Images.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
@@ -99,6 +100,7 @@ void MessageBoardFormViewController::viewDidLoad()
     contentTextView_->setFont(looks::systemFont(13));
     looks::setTextColour(contentTextView_, input);
     contentTextView_->setDelegate(this);
+    setReturnKeyType(contentTextView_, ReturnKeyType::Done);
     contentTipLabel_ = ui::addPlaceholder(contentTextView_, contentBox, {kTipFrame, kTipText}, looks::kHintText);
 
     requestMsgBoardType();

@@ -8,6 +8,7 @@
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
 #include "platform/media/JpegEncoder.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/ActionSheetListPicker.h"
@@ -257,6 +258,7 @@ void StudentRepairFormNewViewController::viewDidLoad()
                                            QMargins(10, 10, 10, 10)));
     detailTextView = new RepairFormViews::DetailTextView(detailView);
     detailTextView->setGeometry(5, 10, 245, fourInch ? 90 : 50);
+    setReturnKeyType(detailTextView, ReturnKeyType::Done);
     detailTextView->setFont(looks::kFieldText.font());
     looks::setTextColour(detailTextView, looks::kFieldText.colour);
     placeholderLabel =

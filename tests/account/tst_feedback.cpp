@@ -7,9 +7,11 @@
 #include "account/IdeaViewController.h"
 #include "account/MoreApplicationViewController.h"
 #include "platform/core/Application.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/views/View.h"
 #include "support/AppSession.h"
 #include "support/Endpoints.h"
+#include "support/KeyboardUi.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -126,6 +128,12 @@ private slots:
         typeContent(form, QStringLiteral("ab"));
         QVERIFY(form->contentView()->hasFocus());
         QTest::keyClick(form->contentView(), Qt::Key_Return);
+        QVERIFY(!form->contentView()->hasFocus());
+        QCOMPARE(form->contentView()->toPlainText(), QStringLiteral("ab"));
+        // So does the keyboard's, a key of the done kind.
+        tap(form->contentView());
+        QCOMPARE(Keyboard::of(v)->keyLabel(QStringLiteral("return")), QStringLiteral("完成"));
+        QVERIFY(testsupport::tapKey(v, "return"));
         QVERIFY(!form->contentView()->hasFocus());
         QCOMPARE(form->contentView()->toPlainText(), QStringLiteral("ab"));
 

@@ -6,10 +6,13 @@
 #include "account/UserInfoViewController.h"
 #include "net/Edition.h"
 #include "net/Md5.h"
+#include "platform/core/Device.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "support/AppSession.h"
 #include "support/Endpoints.h"
+#include "support/KeyboardUi.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -267,16 +270,21 @@ private slots:
     }
 
     // The field takes the keyboard as soon as the form shows, in both
-    // modes: what the user types next lands in it.
+    // modes and on both screens: what the user types next lands in it. The
+    // keyboard is a number pad, and the field takes digits only.
     void phoneFieldTakesTheKeyboard_data()
     {
         QTest::addColumn<bool>("binding");
-        QTest::newRow("change") << false;
-        QTest::newRow("binding") << true;
+        QTest::addColumn<QString>("device");
+        QTest::newRow("change") << false << "4";
+        QTest::newRow("binding") << true << "3.5";
     }
     void phoneFieldTakesTheKeyboard()
     {
         QFETCH(bool, binding);
+        QFETCH(QString, device);
+        session.nextDevice(device);
+        session.start();
         auto user = testsupport::AppSession::defaultUser();
         user->phone = binding ? QString() : QStringLiteral("无信息");
         auto main = session.openMain({"person_info"}, user);
@@ -288,6 +296,13 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->phoneField()));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("139"));
         QCOMPARE(form->phoneField()->text(), QStringLiteral("139"));
+        QWidget *window = session.app->window.get();
+        QCOMPARE(window->height(), Device::current().screenHeight);
+        QCOMPARE(testsupport::keyboardBandProblem(window, window->height()), QString());
+        QVERIFY(!Keyboard::of(window)->keyNames().contains(QStringLiteral("a")));
+        QVERIFY(testsupport::tapKey(window, "8"));
+        QTest::keyClicks(form->phoneField(), QStringLiteral("a"));
+        QCOMPARE(form->phoneField()->text(), QStringLiteral("1398"));
     }
 
     void phoneNumberCheck_data()
@@ -310,8 +325,13 @@ private slots:
         QFETCH(QString, number);
         QFETCH(bool, sent);
         server.setJson(kUpdatePhone, R"({"success":false})");
-        auto form = openForm<PhoneFormViewController>();
-        typeInto(form->phoneField(), number);
+        // The number pad types digits only: a number with blanks can only
+        // come from the user record the field starts with.
+        const bool typed = !number.contains(QLatin1Char(' '));
+        auto form = openForm<PhoneFormViewController>(typed ? QStringLiteral("13800000000") : number);
+        if (typed)
+            typeInto(form->phoneField(), number);
+        QCOMPARE(form->phoneField()->text(), number);
         tapOk(form.get());
         if (sent) {
             QVERIFY(overlayShown(form.get(), QStringLiteral("更新中")));

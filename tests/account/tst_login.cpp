@@ -15,12 +15,14 @@
 #include "platform/core/Device.h"
 #include "platform/core/PushClient.h"
 #include "platform/core/StatsClient.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ProgressOverlay.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Toast.h"
 #include "support/AppSession.h"
 #include "support/Endpoints.h"
+#include "support/KeyboardUi.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -36,7 +38,9 @@
 using namespace platform;
 using testsupport::currentAlert;
 using testsupport::frameIn;
+using testsupport::keyboardBandProblem;
 using testsupport::tap;
+using testsupport::tapKey;
 using testsupport::toastTexts;
 using testsupport::typeInto;
 
@@ -609,16 +613,45 @@ private slots:
         QVERIFY(remember->checked());
     }
 
+    // Editing lifts the view 100 points, on both screens, and the keyboard
+    // fills what the lift bared; its keys type into the field; return moves
+    // on from the name (a Next key on the name-and-phone keys) and closes
+    // from the password (Done), as the hide key closes either.
+    void keyboardLiftsTheView_data() { testsupport::addScreenRows(); }
     void keyboardLiftsTheView()
     {
+        QFETCH(QString, device);
+        QFETCH(QString, version);
+        Device::current().setKind(device);
+        Device::current().systemVersion = version;
         launchLater();
         auto l = login();
-        app->window->activateWindow();
+        QWidget *window = app->window.get();
+        Keyboard *keyboard = Keyboard::of(window);
+        window->activateWindow();
         tap(l->userNameField);
         QCOMPARE(l->view()->y(), -100);
+        QCOMPARE(keyboardBandProblem(window, frameIn(l->view(), window).bottom() + 1), QString());
+        QCOMPARE(keyboard->keyLabel(QStringLiteral("return")), QStringLiteral("下一项"));
+        // Its digits are a telephone's, with the plus.
+        for (const char *key : {"s", "t", "123", "7", "+"})
+            QVERIFY(tapKey(window, key));
+        QCOMPARE(l->userNameField->text(), QStringLiteral("st7+"));
         QTest::keyClick(l->userNameField, Qt::Key_Return);
         QVERIFY(l->passwordField->hasFocus());
-        QTest::keyClick(l->passwordField, Qt::Key_Return);
+        QCOMPARE(l->view()->y(), -100);
+        QCOMPARE(keyboard->keyLabel(QStringLiteral("return")), QStringLiteral("完成"));
+        QVERIFY(tapKey(window, "p"));
+        QCOMPARE(l->passwordField->text(), QStringLiteral("p"));
+        QVERIFY(tapKey(window, "return"));
+        QCOMPARE(l->view()->y(), 0);
+        QVERIFY(!keyboard->isUp());
+
+        tap(l->userNameField);
+        QVERIFY(tapKey(window, "return"));
+        QVERIFY(l->passwordField->hasFocus());
+        QVERIFY(tapKey(window, "hide"));
+        QVERIFY(!keyboard->isVisible());
         QCOMPARE(l->view()->y(), 0);
     }
 

@@ -7,6 +7,7 @@
 #include "info/MessageBoardSonViewController.h"
 #include "info/MessageBoardViewController.h"
 #include "net/NetworkModule.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/TabBarController.h"
 #include "platform/screens/Window.h"
@@ -14,6 +15,7 @@
 #include "platform/views/TextView.h"
 #include "support/AppSession.h"
 #include "support/Endpoints.h"
+#include "support/KeyboardUi.h"
 #include "support/ListGestures.h"
 #include "support/ReplyScript.h"
 #include "support/TestServer.h"
@@ -29,6 +31,8 @@
 using namespace platform;
 using testsupport::currentAlert;
 using testsupport::dataPage;
+using testsupport::frameIn;
+using testsupport::keyboardBandProblem;
 using testsupport::labelText;
 using testsupport::lastRow;
 using testsupport::loading;
@@ -37,6 +41,7 @@ using testsupport::ScriptedReply;
 using testsupport::scrollToEnd;
 using testsupport::shownOverlay;
 using testsupport::tap;
+using testsupport::tapKey;
 using testsupport::tapRow;
 using testsupport::toastTexts;
 using testsupport::typeInto;
@@ -535,6 +540,11 @@ private slots:
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(form->contentTipLabel()->text(), QString("留下您的建议Tavi会尽快回复。"));
         QCOMPARE(form->contentTipLabel()->geometry(), QRect(12, 15, 200, 13));
+        // The keyboard's return key, of the done kind, closes the box too.
+        QCOMPARE(Keyboard::of(box)->keyLabel(QStringLiteral("return")), QStringLiteral("完成"));
+        QVERIFY(tapKey(box, "return"));
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(box->toPlainText(), QString());
     }
 
     // ---- the thread
@@ -596,7 +606,9 @@ private slots:
     }
 
     // The list and the reply bar while the field is edited, on both screens
-    // and both keyboard heights.
+    // and both keyboard heights: the bar rides over the keyboard (on 7.0 the
+    // lift is 30 points more than the keyboard, over the thread's own
+    // background).
     void replyBar_data()
     {
         QTest::addColumn<QString>("kind");
@@ -629,8 +641,12 @@ private slots:
         tap(thread->inputTextField());
         QTRY_COMPARE(thread->inputView()->geometry(), QRect(0, editing, 320, 50));
         QCOMPARE(thread->tableView()->geometry(), QRect(0, 0, 320, editing));
+        QWidget *window = session.window.get();
+        QCOMPARE(keyboardBandProblem(window, frameIn(thread->inputView(), window).bottom() + 1), QString());
         // Neither the return key nor a tap on the list closes the keyboard.
         QTest::keyClick(thread->inputTextField(), Qt::Key_Return);
+        QCOMPARE(thread->inputView()->y(), editing);
+        QVERIFY(tapKey(window, "return"));
         QCOMPARE(thread->inputView()->y(), editing);
         QTest::mouseClick(thread->tableView(), Qt::LeftButton, {}, QPoint(160, editing - 10));
         QCOMPARE(thread->inputView()->y(), editing);
@@ -638,6 +654,11 @@ private slots:
         QTest::keyClicks(thread->inputTextField(), "x");
         QVERIFY(thread->submitButton()->isEnabled());
         QTest::keyClick(thread->inputTextField(), Qt::Key_Backspace);
+        QVERIFY(!thread->submitButton()->isEnabled());
+        QVERIFY(tapKey(window, "o"));
+        QCOMPARE(thread->inputTextField()->text(), QStringLiteral("o"));
+        QVERIFY(thread->submitButton()->isEnabled());
+        QVERIFY(tapKey(window, "delete"));
         QVERIFY(!thread->submitButton()->isEnabled());
         thread->resignKeyboard();
         QCOMPARE(thread->inputView()->geometry(), QRect(0, resting, 320, 50));

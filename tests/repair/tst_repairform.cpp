@@ -5,6 +5,7 @@
 #include "platform/core/Device.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/PhotoLibraryView.h"
+#include "platform/screens/Keyboard.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/views/ActionSheet.h"
@@ -17,6 +18,7 @@
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
 #include "support/Endpoints.h"
+#include "support/KeyboardUi.h"
 #include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
@@ -38,9 +40,11 @@
 using namespace platform;
 using testsupport::currentAlert;
 using testsupport::frameIn;
+using testsupport::keyboardBandProblem;
 using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
 using testsupport::tap;
+using testsupport::tapKey;
 using testsupport::toastTexts;
 using Form = StudentRepairFormNewViewController;
 
@@ -810,14 +814,23 @@ private slots:
     }
 
     // The description: a line break ends editing and is not kept; the card
-    // makes room for the keyboard while it is edited.
+    // lifts 180 points while it is edited and the keyboard covers the rest
+    // of the bottom, on both screens; its keys type, its return key is of
+    // the done kind, and its hide key ends editing as a line break does.
+    void description_data() { testsupport::addScreenRows(); }
     void description()
     {
+        QFETCH(QString, device);
+        QFETCH(QString, version);
+        session.nextDevice(device, version);
         open(1);
         QCOMPARE(form->placeholderLabel->text(), QStringLiteral("请尽量详细地描述问题"));
         tap(form->detailTextView);
         QTRY_COMPARE(form->backView->y(), 16 - 180);
-        QTest::keyClicks(form->detailTextView, QStringLiteral("ab"));
+        QCOMPARE(keyboardBandProblem(window.get(), frameIn(form->backView, window.get()).bottom() + 1), QString());
+        QCOMPARE(Keyboard::of(window.get())->keyLabel(QStringLiteral("return")), QStringLiteral("完成"));
+        QTest::keyClicks(form->detailTextView, QStringLiteral("a"));
+        QVERIFY(tapKey(window.get(), "b"));
         QCOMPARE(form->placeholderLabel->text(), QString());
         QCOMPARE(form->placeholderLabel->geometry(), QRect());
         QTest::keyClick(form->detailTextView, Qt::Key_Return);
@@ -825,10 +838,18 @@ private slots:
         QTRY_COMPARE(form->backView->y(), 16);
         QVERIFY(!form->detailTextView->hasFocus());
         tap(form->detailTextView);
+        QVERIFY(tapKey(window.get(), "return"));
+        QCOMPARE(form->detailTextView->toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(form->backView->y(), 16);
+        tap(form->detailTextView);
         QTest::keyClick(form->detailTextView, Qt::Key_Backspace);
-        QTest::keyClick(form->detailTextView, Qt::Key_Backspace);
+        QVERIFY(tapKey(window.get(), "delete"));
         QCOMPARE(form->placeholderLabel->text(), QStringLiteral("请输入备注信息"));
         QCOMPARE(form->placeholderLabel->geometry(), QRect(17, 20, 200, 13));
+        QVERIFY(tapKey(window.get(), "hide"));
+        QVERIFY(!form->detailTextView->hasFocus());
+        QCOMPARE(form->backView->y(), 16);
+        QVERIFY(!Keyboard::of(window.get())->isVisible());
     }
 
     // The sample replies of scripts/run fill every kind's pickers, and one

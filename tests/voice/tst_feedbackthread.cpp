@@ -11,6 +11,7 @@
 #include "support/AppSession.h"
 #include "support/Endpoints.h"
 #include "support/FakeAudio.h"
+#include "support/KeyboardUi.h"
 #include "support/ReplyScript.h"
 #include "support/TestServer.h"
 #include "support/Tone.h"
@@ -320,6 +321,12 @@ private slots:
         // Editing makes room for the keyboard; sending puts it away.
         QCOMPARE(screen->tableView->height(), 454 - 216);
         QCOMPARE(screen->inputView->y(), 454 - 216);
+        QWidget *window = screen->view()->window();
+        QCOMPARE(testsupport::keyboardBandProblem(window, testsupport::frameIn(screen->inputView, window).bottom() + 1),
+                 QString());
+        QVERIFY(testsupport::tapKey(window, "b"));
+        QCOMPARE(field->text(), QStringLiteral("ab"));
+        QVERIFY(testsupport::tapKey(window, "delete"));
         tap(screen->submitButton);
         QCOMPARE(screen->inputView->y(), 454);
         QCOMPARE(screen->tableView->height(), 454);

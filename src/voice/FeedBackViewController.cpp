@@ -1,12 +1,10 @@
 #include "voice/FeedBackViewController.h"
 
 #include "net/Endpoints.h"
-#include "net/NetworkModule.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
-#include "platform/http/HttpClient.h"
 #include "platform/media/AudioSession.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
@@ -430,7 +428,7 @@ void FeedBackViewController::playVoice(int index)
         play(own >= 0 && own < sentAudio_.size() ? sentAudio_.at(own) : curAudio_);
         return;
     }
-    if (downloading_)
+    if (voiceDownload_.isRunning())
         return;
     const QUrl url(content);
     const QString scheme = url.scheme().toLower();
@@ -439,19 +437,8 @@ void FeedBackViewController::playVoice(int index)
         play({}); // nothing to fetch: as a download that gave no data
         return;
     }
-    HttpRequest request;
-    request.url = url;
-    request.timeoutMs = net::NetworkModule::timeoutMs;
-    HttpTransfer *transfer = HttpClient::instance().send(request);
-    downloading_ = true;
-    connect(transfer, &HttpTransfer::finished, this, [this](HttpTransfer *t) {
-        downloading_ = false;
-        play(t->statusCode() == 200 ? t->responseBody() : QByteArray());
-    });
-    connect(transfer, &HttpTransfer::failed, this, [this](HttpTransfer *, const QString &) {
-        downloading_ = false;
-        play({});
-    });
+    // A failed download plays as a note without data.
+    voiceDownload_ = Download::get(url, [this](const DownloadResult &result) { play(result.bytes); });
 }
 
 void FeedBackViewController::play(const QByteArray &amr)

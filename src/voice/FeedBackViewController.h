@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/Reply.h"
+#include "platform/http/Download.h"
 #include "platform/screens/ViewController.h"
 #include "platform/views/TableView.h"
 #include "ui/PagedTable.h"
@@ -109,5 +110,5 @@ private:
     QTimer timer_;
     qint64 touchDownMs_ = 0;
     int uploads_ = 0;
-    bool downloading_ = false;
+    platform::Download voiceDownload_; // the note being fetched for playing
 };

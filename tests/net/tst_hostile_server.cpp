@@ -1,22 +1,31 @@
 // The request road against servers that misbehave: one that takes a request
 // and hangs up, one that answers a byte at a time, gzip bombs, oversized
 // replies and redirects to another origin. Checked on the wire (what the
-// servers received), at the owner, on screen, and in the process's peak memory.
+// servers received), at the owner, on screen, and in the process's peak memory;
+// for the screens' requests and for the downloads of pictures and voice notes.
 
 #include "account/UserLoginViewController.h"
 #include "net/NetworkModule.h"
 #include "net/Reply.h"
 #include "net/ReplyLog.h"
+#include "platform/http/Download.h"
 #include "platform/http/HttpClient.h"
+#include "platform/views/AsyncImageView.h"
+#include "platform/views/ImageBarButton.h"
+#include "platform/views/PhotoBrowser.h"
 #include "platform/views/ProgressOverlay.h"
+#include "platform/views/TableView.h"
 #include "repair/StudentRepairViewController.h"
 #include "support/AppSession.h"
 #include "support/Endpoints.h"
+#include "support/FakeAudio.h"
 #include "support/LogRecorder.h"
+#include "support/Pictures.h"
 #include "support/RecordingOwner.h"
 #include "support/ReplyScript.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
+#include "voice/FeedBackViewController.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,6 +55,10 @@ NetworkModule &module()
 {
     return NetworkModule::sharedNetworkModule();
 }
+
+const QString kPicture = QStringLiteral("/upload/pic/1.png");
+const QString kNote = QStringLiteral("/upload/voice/1.amr");
+const QString kThread = testsupport::pathOf(net::Tag::FeedbackPage);
 
 Fields loginFields()
 {
@@ -163,6 +176,10 @@ private slots:
         script.clear();
         NetworkModule::timeoutMs = 5000;
         NetworkModule::deadlineMs = 30000;
+        platform::Download::timeoutMs = 5000;
+        platform::Download::deadlineMs = 30000;
+        platform::AsyncImageView::clearCache();
+        platform::PhotoDownloadCache::shared().clear();
     }
 
     void sentOnce_data();
@@ -178,6 +195,9 @@ private slots:
     void loginShowsConnectionAlert();
     void hugeOrderListShowsConnectionAlert();
     void replyLogLinesAreCut();
+    void downloadsEndBounded_data();
+    void downloadsEndBounded();
+    void goneViewsFreeTheirPlaces();
 };
 
 // A server that takes the request and hangs up gets it once, whatever its kind.
@@ -426,6 +446,146 @@ void HostileServer::replyLogLinesAreCut()
     QCOMPARE(logs.lines.size(), 1);
     QVERIFY(logs.lines.first().size() < 4300);
     QVERIFY(logs.lines.first().startsWith(QStringLiteral("recivedLogin 1 收到数据:") + text.left(1000)));
+}
+
+namespace {
+
+struct OnePhoto : platform::PhotoBrowserDataSource {
+    QUrl url;
+    int numberOfPhotosInPhotoBrowser(platform::PhotoBrowser *) override { return 1; }
+    std::optional<platform::Photo> photoAtIndex(platform::PhotoBrowser *, int index) override
+    {
+        return index == 0 ? std::optional<platform::Photo>(platform::Photo{url}) : std::nullopt;
+    }
+};
+
+bool roadIdle()
+{
+    const platform::HttpClient &client = platform::HttpClient::instance();
+    return client.runningCount() == 0 && client.waitingCount() == 0 && client.unreportedCount() == 0;
+}
+
+} // namespace
+
+// Pictures and voice notes take the same road: each is asked once, ends at
+// the deadline however slowly the server talks, and fails a body past its
+// bound without holding it; the user sees the placeholder, the failed page,
+// or hears nothing.
+void HostileServer::downloadsEndBounded_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("scenario");
+    for (const char *who : {"image view", "photo browser", "voice note"})
+        for (const char *scenario : {"close", "trickle", "bomb", "oversize"})
+            QTest::addRow("%s, %s", who, scenario) << QString(who) << QString(scenario);
+}
+
+void HostileServer::downloadsEndBounded()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, scenario);
+    const bool voice = who == "voice note";
+    const QString path = voice ? kNote : kPicture;
+    const QUrl url(server.baseUrl() + path);
+    const QByteArray png = testsupport::pngOf(Qt::red);
+    ScriptedReply reply;
+    if (scenario == "close") {
+        reply = ScriptedReply::closeWithoutAnswer();
+    } else if (scenario == "trickle") {
+        platform::Download::timeoutMs = 1000;
+        platform::Download::deadlineMs = 1500;
+        reply = ScriptedReply::text(200, "image/png", png).byteByByte(100);
+    } else {
+        reply = hostileReply(scenario == "bomb" ? "bomb" : "plain past the limit");
+    }
+    script.set(path, reply);
+    const bool measured = scenario == "bomb" && resetPeakMemory();
+    const qint64 before = statusKb("VmRSS");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sentBefore = 0; // the answers that came before the download
+
+    testsupport::FakeAudio audio;
+    std::unique_ptr<platform::AsyncImageView> view;
+    std::shared_ptr<platform::PhotoBrowser> browser;
+    auto photo = std::make_shared<OnePhoto>();
+    QPixmap placeholder(20, 20);
+    placeholder.fill(Qt::green);
+    if (who == "image view") {
+        view = std::make_unique<platform::AsyncImageView>();
+        view->resize(20, 20);
+        view->setPlaceholder(placeholder);
+        QSignalSpy failed(view.get(), &platform::AsyncImageView::loadFailed);
+        view->setImageURL(url);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QVERIFY(!view->isLoading());
+        QCOMPARE(view->grab().toImage().pixelColor(10, 10), QColor(Qt::green));
+    } else if (who == "photo browser") {
+        photo->url = url;
+        browser = std::make_shared<platform::PhotoBrowser>(photo);
+        QSignalSpy failed(browser.get(), &platform::PhotoBrowser::pictureFailed);
+        session.showAlone(browser);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QVERIFY(!browser->isShowingPicture(0));
+    } else {
+        const QJsonArray records{QJsonObject{{"userId", "2002"}, {"type", "2"}, {"content", url.toString()}}};
+        script.set(kThread, testsupport::dataPage(records));
+        auto screen = std::make_shared<FeedBackViewController>();
+        screen->repairFormId = QStringLiteral("77");
+        session.showAlone(screen);
+        QTRY_VERIFY(screen->tableView->cellForRowAt(0));
+        clock.restart();
+        sentBefore = server.bytesSent();
+        testsupport::tap(screen->tableView->cellForRowAt(0)->findChild<platform::ImageBarButton *>());
+        QVERIFY(server.waitForRequest(kNote));
+        QTRY_VERIFY_WITH_TIMEOUT(roadIdle(), 10000);
+        QVERIFY(audio.played.isEmpty());
+        QVERIFY(!screen->recordAudio()->isPlaying());
+    }
+
+    QCOMPARE(server.requestCount(path), 1);
+    if (scenario == "close") {
+        // A resend would be on its way before the failure; one sent after it
+        // and received proves none is.
+        platform::Download marker = platform::Download::get(QUrl(server.baseUrl() + kMarker), {});
+        QVERIFY(server.waitForRequest(kMarker));
+        QCOMPARE(server.requestCount(path), 1);
+    } else if (scenario == "trickle") {
+        QVERIFY2(clock.elapsed() >= 1450, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(server.bytesSent() - sentBefore > 10);         // it was talking, slowly
+        QVERIFY(server.bytesSent() - sentBefore < png.size()); // and far from done
+    } else if (measured) {
+        const qint64 growthMb = (statusKb("VmHWM") - before) / 1024;
+        QVERIFY2(growthMb < 64, qPrintable(QStringLiteral("peak grew by %1 MB").arg(growthMb)));
+    }
+}
+
+// A view that is gone or shows another picture gives up its place among the
+// four transfers at once: stalled pictures hold up no later one.
+void HostileServer::goneViewsFreeTheirPlaces()
+{
+    platform::Download::timeoutMs = 60000; // only the views' going may end them
+    const QString stalled = QStringLiteral("/upload/pic/stalled.png");
+    server.setReply(stalled, ScriptedReply::silence());
+    server.setReply(kPicture, ScriptedReply::text(200, "image/png", testsupport::pngOf(Qt::red)));
+    std::vector<std::unique_ptr<platform::AsyncImageView>> views;
+    for (int i = 0; i < 6; ++i) {
+        views.push_back(std::make_unique<platform::AsyncImageView>());
+        views.back()->setImageURL(QUrl(server.baseUrl() + stalled + "?" + QString::number(i)));
+    }
+    QVERIFY(server.waitForRequests(stalled, 4));
+    QCOMPARE(platform::HttpClient::instance().waitingCount(), 2);
+    for (int i = 0; i < 3; ++i)
+        views.pop_back();                                     // three gone, the two waiting first
+    views[0]->setImageURL(QUrl());                            // one shows nothing
+    views[1]->setImageURL(QUrl(server.baseUrl() + kPicture)); // one another picture
+    QSignalSpy loaded(views[1].get(), &platform::AsyncImageView::imageLoaded);
+    QTRY_COMPARE(loaded.size(), 1);
+    // Only the one stalled view left still waits; the queued ones went with their views.
+    QCOMPARE(platform::HttpClient::instance().runningCount(), 1);
+    QCOMPARE(platform::HttpClient::instance().waitingCount(), 0);
+    views.clear();
+    QTRY_VERIFY(roadIdle());
 }
 
 QTEST_MAIN(HostileServer)

@@ -13,6 +13,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -142,7 +143,7 @@ struct CurlGlue {
         const qsizetype n = qsizetype(size * count);
         t->client()->activity(t);
         x.received += n;
-        if (x.received > HttpClient::maxReplyBytes) {
+        if (x.received > t->request_.maxReplyBytes) {
             x.failure = QStringLiteral("A connection failure occurred: reply too large");
             return 0; // stops the exchange
         }
@@ -150,7 +151,7 @@ struct CurlGlue {
             return size * count;
         if (x.gzip) {
             if (!x.inflater)
-                x.inflater.emplace(HttpClient::maxReplyBytes);
+                x.inflater.emplace(t->request_.maxReplyBytes);
             if (!x.inflater->feed(data, n, x.body)) {
                 x.failure = x.inflater->state() == Inflater::State::TooLarge
                     ? QStringLiteral("A connection failure occurred: reply too large")
@@ -186,6 +187,8 @@ HttpTransfer::HttpTransfer(const HttpRequest &request, QObject *parent)
         request_.timeoutMs = HttpClient::defaultTimeoutMs;
     if (request_.deadlineMs <= 0)
         request_.deadlineMs = HttpClient::defaultDeadlineMs;
+    if (request_.maxReplyBytes <= 0 || request_.maxReplyBytes > HttpClient::maxReplyBytes)
+        request_.maxReplyBytes = HttpClient::maxReplyBytes;
     if (request_.file) {
         body_ = HttpClient::multipartBody(request_.fields, *request_.file);
         contentType_ = QByteArray("multipart/form-data; charset=utf-8; boundary=") + HttpClient::boundary;
@@ -243,6 +246,22 @@ HttpTransfer *HttpClient::send(const HttpRequest &request)
     waiting_.push_back(t);
     startWaiting();
     return t;
+}
+
+void HttpClient::abort(HttpTransfer *t)
+{
+    if (!t || t->aborted_)
+        return;
+    t->aborted_ = true;
+    if (const auto it = std::find(waiting_.begin(), waiting_.end(), t); it != waiting_.end()) {
+        waiting_.erase(it);
+        t->deleteLater();
+        return;
+    }
+    // A running one ends as a failure whose report is dropped; an ended one
+    // is already on its way to reportReady().
+    if (!t->over_)
+        abandon(t, QStringLiteral("Aborted"));
 }
 
 void HttpClient::startWaiting()
@@ -508,10 +527,13 @@ void HttpClient::reportReady()
     while (!ended_.empty() && !ended_.front()->preparing_) {
         HttpTransfer *t = ended_.front();
         ended_.pop_front();
-        if (t->error_.isNull())
+        if (t->aborted_) {
+            // Nobody waits for it.
+        } else if (t->error_.isNull()) {
             emit t->finished(t);
-        else
+        } else {
             emit t->failed(t, t->error_);
+        }
         if (t->prepared_ && t->response_.size() >= preparedOffThreadFrom) {
             // Taking a big parsed reply apart costs as much as building it.
             QThreadPool::globalInstance()->start([prepared = std::move(t->prepared_)]() mutable { prepared.reset(); });

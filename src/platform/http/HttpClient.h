@@ -37,9 +37,10 @@ struct HttpRequest {
     QByteArray body;
     QByteArray contentType;
     int tag = 0;
-    int timeoutMs = 0;      // inactivity time-out; 0 takes HttpClient::defaultTimeoutMs
-    int deadlineMs = 0;     // bound on the whole transfer; 0 takes HttpClient::defaultDeadlineMs
-    ReplyPreparer preparer; // optional
+    int timeoutMs = 0;           // inactivity time-out; 0 takes HttpClient::defaultTimeoutMs
+    int deadlineMs = 0;          // bound on the whole transfer; 0 takes HttpClient::defaultDeadlineMs
+    qsizetype maxReplyBytes = 0; // a smaller bound on the reply body; 0 takes HttpClient::maxReplyBytes
+    ReplyPreparer preparer;      // optional
 };
 
 // One transfer. Made and owned by HttpClient, which deletes it (later) after
@@ -87,7 +88,8 @@ private:
     QString error_;
     std::shared_ptr<const ReplyPreparation> prepared_;
     bool preparing_ = false;
-    bool over_ = false; // finish() has run: it runs once
+    bool over_ = false;    // finish() has run: it runs once
+    bool aborted_ = false; // reports nothing
 };
 
 // The process's HTTP client on libcurl's multi interface, driven by the Qt
@@ -105,6 +107,9 @@ public:
 
     // Queues the transfer; the returned object reports its end.
     HttpTransfer *send(const HttpRequest &request);
+    // Stops a transfer that nobody waits for any more: it leaves the queue
+    // or closes its connection, frees its place and reports nothing.
+    void abort(HttpTransfer *transfer);
 
     int runningCount() const { return running_; }
     int waitingCount() const { return int(waiting_.size()); }

@@ -4,12 +4,9 @@
 
 #include <QBuffer>
 #include <QCache>
-#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 
 namespace platform {
@@ -39,14 +36,6 @@ QCache<QUrl, Decoded> &cache()
 {
     static QCache<QUrl, Decoded> c(kCacheKilobytes);
     return c;
-}
-
-QNetworkAccessManager *network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
 }
 } // namespace
 
@@ -100,42 +89,25 @@ void AsyncImageView::setImageURL(const QUrl &url)
         emit imageLoaded(url);
         return;
     }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = network()->get(request);
-    reply_ = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > kMaxImageBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    // The handle goes with the view, and with it the transfer.
+    download_ = Download::get(
+        url, [this](const DownloadResult &result) { downloaded(result); }, kMaxImageBytes);
 }
 
 void AsyncImageView::cancelLoads()
 {
-    if (!reply_)
-        return;
-    QNetworkReply *reply = reply_;
-    reply_ = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    download_.cancel();
 }
 
-void AsyncImageView::finished(QNetworkReply *reply)
+void AsyncImageView::downloaded(const DownloadResult &result)
 {
-    reply->deleteLater();
-    if (reply != reply_)
-        return;
-    reply_ = nullptr;
     const QUrl url = url_;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
-        log(QStringLiteral("AsyncImageView: %1 failed: %2").arg(url.toString(), reply->errorString()));
+    if (!result.ok()) {
+        log(QStringLiteral("AsyncImageView: %1 failed: %2").arg(url.toString(), result.error));
         emit loadFailed(url);
         return;
     }
-    QByteArray bytes = reply->readAll();
+    QByteArray bytes = result.bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "platform/http/Download.h"
+
 #include <QPixmap>
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
-#include <QNetworkReply>
-
 namespace platform {
 
-// Shows the image at a URL, loaded in the background by HTTP GET, and a
-// placeholder until it has arrived. Only http and https URLs are loaded: the
+// Shows the image at a URL, downloaded in the background (platform::Download),
+// and a placeholder until it has arrived. Only http and https URLs are loaded: the
 // URLs come from the server, and another scheme could read local files.
 // A picture larger than the view needs is decoded down to twice the view's
 // size in points. Loaded images are kept in a small memory cache by URL, so
@@ -36,7 +35,7 @@ public:
     // Cancels this view's pending load; the view keeps what it shows.
     void cancelLoads();
 
-    bool isLoading() const { return reply_ != nullptr; }
+    bool isLoading() const { return download_.isRunning(); }
     // The loaded image, or a null pixmap while the placeholder shows.
     QPixmap image() const { return image_; }
 
@@ -59,7 +58,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void finished(QNetworkReply *reply);
+    void downloaded(const DownloadResult &result);
     // What a decoded picture must cover; empty for a view without a size.
     QSize decodeBound() const;
 
@@ -67,7 +66,7 @@ private:
     QPixmap placeholder_;
     QPixmap image_;
     ContentMode mode_ = ContentMode::AspectFill;
-    QPointer<QNetworkReply> reply_;
+    Download download_;
     bool tapEnabled_ = false;
     bool pressed_ = false;
 };

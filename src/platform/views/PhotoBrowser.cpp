@@ -2,6 +2,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
+#include "platform/http/HttpClient.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/AsyncImageView.h"
 #include "platform/views/CustomActionSheet.h"
@@ -15,8 +16,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPromise>
 #include <QRegularExpression>
@@ -29,19 +28,11 @@
 namespace platform {
 
 int PhotoBrowser::decodeScale = 2;
-qint64 PhotoBrowser::maxPhotoBytes = 32 * 1024 * 1024;
+qint64 PhotoBrowser::maxPhotoBytes = HttpClient::maxReplyBytes;
 
 namespace {
-constexpr int kDefaultCacheKilobytes = 64 * 1024;
+constexpr qint64 kDefaultCacheBytes = 64 * 1024 * 1024;
 constexpr int kContentPages = 3;
-
-QNetworkAccessManager *network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
 
 // Two decoder threads: the current photo and one neighbour at once.
 QThreadPool *decoders()
@@ -135,30 +126,8 @@ PhotoDownloadCache &PhotoDownloadCache::shared()
     return cache;
 }
 
-PhotoDownloadCache::PhotoDownloadCache() : cache_(kDefaultCacheKilobytes)
+PhotoDownloadCache::PhotoDownloadCache() : ByteCache(kDefaultCacheBytes)
 {}
-
-std::optional<QByteArray> PhotoDownloadCache::bytes(const QUrl &url) const
-{
-    if (const QByteArray *b = cache_.object(url))
-        return *b;
-    return std::nullopt;
-}
-
-void PhotoDownloadCache::insert(const QUrl &url, const QByteArray &bytes)
-{
-    cache_.insert(url, new QByteArray(bytes), qMax<qsizetype>(1, bytes.size() / 1024));
-}
-
-void PhotoDownloadCache::clear()
-{
-    cache_.clear();
-}
-
-void PhotoDownloadCache::setCapacityBytes(qint64 bytes)
-{
-    cache_.setMaxCost(qMax<qint64>(1, bytes / 1024));
-}
 
 PhotoBrowser::PhotoBrowser(std::weak_ptr<PhotoBrowserDataSource> dataSource) : dataSource_(std::move(dataSource))
 {
@@ -351,7 +320,7 @@ const PhotoBrowser::Slot *PhotoBrowser::slotAt(int index) const
 void PhotoBrowser::load(int index)
 {
     Slot &slot = slots_[index];
-    if (slot.page->hasImage() || slot.download || slot.decode || slot.failed)
+    if (slot.page->hasImage() || slot.download.isRunning() || slot.decode || slot.failed)
         return;
     if (!AsyncImageView::isLoadable(slot.url)) {
         log(QStringLiteral("PhotoBrowser: %1 refused: not an http or https URL").arg(slot.url.toString()));
@@ -362,26 +331,15 @@ void PhotoBrowser::load(int index)
         decode(index, *bytes);
         return;
     }
-    QNetworkRequest request(slot.url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = network()->get(request);
-    slot.download = reply;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxPhotoBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, index, reply] { downloaded(index, reply); });
+    // Cancelled by unload(), so the handler only ever hears of this slot.
+    slot.download = Download::get(
+        slot.url, [this, index](const DownloadResult &result) { downloaded(index, result); }, maxPhotoBytes);
 }
 
 void PhotoBrowser::unload(int index)
 {
     Slot &slot = slots_[index];
-    if (QNetworkReply *reply = slot.download) {
-        slot.download = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    slot.download.cancel();
     // A running decode finishes on its thread; its result is dropped.
     delete slot.decode.data();
     slot.decode = nullptr;
@@ -399,23 +357,18 @@ void PhotoBrowser::drop(int index)
     delete slots_.take(index).page;
 }
 
-void PhotoBrowser::downloaded(int index, QNetworkReply *reply)
+void PhotoBrowser::downloaded(int index, const DownloadResult &result)
 {
-    reply->deleteLater();
-    Slot *found = slotAt(index);
-    if (!found || found->download != reply)
+    const Slot *slot = slotAt(index);
+    if (!slot)
         return;
-    Slot &slot = *found;
-    slot.download = nullptr;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
-        log(QStringLiteral("PhotoBrowser: %1 failed: %2").arg(slot.url.toString(), reply->errorString()));
+    if (!result.ok()) {
+        log(QStringLiteral("PhotoBrowser: %1 failed: %2").arg(slot->url.toString(), result.error));
         fail(index);
         return;
     }
-    const QByteArray bytes = reply->readAll();
-    PhotoDownloadCache::shared().insert(slot.url, bytes);
-    decode(index, bytes);
+    PhotoDownloadCache::shared().insert(slot->url, result.bytes);
+    decode(index, result.bytes);
 }
 
 QSize PhotoBrowser::decodeBox() const

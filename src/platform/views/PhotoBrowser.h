@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/http/Download.h"
 #include "platform/screens/ViewController.h"
 #include "platform/views/ScrollView.h"
 
 #include <QByteArray>
-#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -15,7 +15,6 @@
 #include <optional>
 
 class QAbstractButton;
-class QNetworkReply;
 
 namespace platform {
 
@@ -37,18 +36,12 @@ public:
 
 // The downloaded bytes of photos by URL, shared by all browsers, so a photo
 // seen once opens without a download. Bounded by its capacity in bytes.
-class PhotoDownloadCache {
+class PhotoDownloadCache : public ByteCache {
 public:
     static PhotoDownloadCache &shared();
 
-    std::optional<QByteArray> bytes(const QUrl &url) const;
-    void insert(const QUrl &url, const QByteArray &bytes);
-    void clear();
-    void setCapacityBytes(qint64 bytes);
-
 private:
     PhotoDownloadCache();
-    mutable QCache<QUrl, QByteArray> cache_; // cost in kilobytes
 };
 
 // A full-screen browser of photos given by URL, one page each, paged
@@ -85,7 +78,7 @@ public:
 
     // Pictures are decoded to fit this many times the page size.
     static int decodeScale;      // 2
-    static qint64 maxPhotoBytes; // larger downloads are dropped
+    static qint64 maxPhotoBytes; // larger downloads fail; at most the HTTP client's bound
 
     void scrollViewDidScroll(ScrollView *view) override;
     void scrollViewDidEndDragging(ScrollView *view, bool willDecelerate) override;
@@ -108,7 +101,7 @@ private:
     struct Slot {
         QUrl url;
         PhotoPage *page = nullptr;
-        QPointer<QNetworkReply> download;
+        Download download;
         QPointer<QObject> decode; // the watcher of a running decode
         bool failed = false;
     };
@@ -126,7 +119,7 @@ private:
     void drop(int index);
     Slot *slotAt(int index);
     const Slot *slotAt(int index) const;
-    void downloaded(int index, QNetworkReply *reply);
+    void downloaded(int index, const DownloadResult &result);
     void decode(int index, const QByteArray &bytes);
     void decoded(int index, const QImage &image);
     void fail(int index);

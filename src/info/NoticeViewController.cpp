@@ -27,12 +27,9 @@ NoticeViewController::NoticeViewController()
 void NoticeViewController::viewDidLoad()
 {
     QWidget *v = view();
-    // The bar as the screen below left it, with white titles.
-    chrome::dress(*this, QStringLiteral("公  告"), chrome::kTabRootBackground, chrome::Bar::AsBelow);
-    if (NavigationController *nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        nav->navigationBar()->setTitleColor(Qt::white);
-    }
+    // The skin's bar from the first show: its white title on a light bar
+    // could not be read until a notice detail had set the bar.
+    chrome::dress(*this, QStringLiteral("公  告"), chrome::kTabRootBackground);
     const bool fromMoreMenu = InfoChrome::dressForMoreMenu(*this);
 
     paged_.list.start = QStringLiteral("0");

@@ -7,6 +7,7 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,14 +30,8 @@ AboutUsViewController::AboutUsViewController() = default;
 void AboutUsViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
-    setTitle(QStringLiteral("关于Dovrin"));
-    // The more tab's bar has white titles already.
-    looks::showSkinNavigationBar(navigationController());
-    auto *back = new ImageBarButton(QStringLiteral("title_back"));
-    connect(back, &QAbstractButton::clicked, this, &AboutUsViewController::cancel);
-    navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
-    updateNavigationItem();
+    chrome::dress(*this, QStringLiteral("关于Dovrin"), chrome::kPushedBackground);
+    chrome::addBackButton(*this);
 
     const Edition &edition = Edition::current();
     looks::imageLabel(v, looks::frame(126.5, 58, 67, 67), QStringLiteral("aboutUsLogo"));
@@ -66,11 +61,6 @@ void AboutUsViewController::viewDidLoad()
                      QStringLiteral("AboutUsViewControllerCopy"));
     looks::skinLabel(v, QRect(10, 401, 300, 11), edition.rightsEnglishName, centred(10),
                      QStringLiteral("AboutUsViewControllerEName"));
-}
-
-void AboutUsViewController::cancel()
-{
-    popIfOnTop();
 }
 
 void AboutUsViewController::callPhone()

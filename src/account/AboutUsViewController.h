@@ -16,7 +16,6 @@ public:
     // The telephone strip (the label and its arrow tap through to it).
     QAbstractButton *phoneStrip() const { return phoneStrip_; }
 
-    void cancel();
     void callPhone();
 
 protected:

@@ -1,36 +1,23 @@
 #include "account/AccountFormViewController.h"
 
-#include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 
 using namespace platform;
 
 AccountFormViewController::AccountFormViewController(net::Tag businessTag) : businessTag_(businessTag)
 {}
 
-void AccountFormViewController::loadForm()
+void AccountFormViewController::loadForm(const QString &title, chrome::Bar bar, bool backButton)
 {
-    setPatternBackground(view(), Images::skin(QStringLiteral("%@_list_bg")));
-}
-
-void AccountFormViewController::setBarItems(bool backButton)
-{
-    NavigationItem &item = navigationItem();
-    item.leftItems.clear();
-    item.hidesBackButton = !backButton;
-    if (backButton) {
-        auto *back = new ImageBarButton(QStringLiteral("title_back"));
-        connect(back, &QAbstractButton::clicked, this, &AccountFormViewController::cancel);
-        item.leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
-    }
-    auto *ok = new ImageBarButton(QStringLiteral("title_ok"));
-    connect(ok, &QAbstractButton::clicked, this, &AccountFormViewController::actionButtonClick);
-    item.rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(ok)};
-    updateNavigationItem();
+    chrome::dress(*this, title, chrome::kPushedBackground, bar);
+    navigationItem().hidesBackButton = !backButton;
+    if (backButton)
+        chrome::addBackButton(*this);
+    chrome::addConfirmButton(*this, [this] { actionButtonClick(); });
 }
 
 TextField *AccountFormViewController::addFieldRow(int height, int tag, const QString &placeholder)
@@ -50,11 +37,6 @@ void AccountFormViewController::viewDidAppear(bool)
         firstResponder_->activateWindow();
         firstResponder_->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void AccountFormViewController::cancel()
-{
-    popIfOnTop();
 }
 
 void AccountFormViewController::goBackList(const QString &message)

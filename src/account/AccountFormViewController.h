@@ -3,6 +3,7 @@
 #include "account/UserInfoViewController.h"
 #include "platform/screens/ViewController.h"
 #include "ui/Requests.h"
+#include "ui/ScreenChrome.h"
 #include "ui/TextField.h"
 
 #include <QVariantMap>
@@ -27,8 +28,6 @@ public:
 
     // The OK button.
     virtual void actionButtonClick() = 0;
-    // The back button: pops the form.
-    void cancel();
     // Returns to the screen below and shows the message there: the personal
     // information page is told to reload.
     virtual void goBackList(const QString &message);
@@ -36,12 +35,10 @@ public:
 protected:
     explicit AccountFormViewController(net::Tag businessTag);
 
-    // Shared start of viewDidLoad: the background.
-    void loadForm();
-    // The bar items: "title_back" and a fixed space on the left unless
-    // `backButton` is false (then no back button at all), a fixed space of
-    // -5 and "title_ok" on the right.
-    void setBarItems(bool backButton);
+    // Shared start of viewDidLoad: the application delegate and the chrome,
+    // with the back button unless `backButton` is false (then none at all)
+    // and the confirm button.
+    void loadForm(const QString &title, chrome::Bar bar, bool backButton);
     // One row of the form, `height` points high below the rows before it,
     // holding a field at (20, 20), 280 x 33.
     TextField *addFieldRow(int height, int tag, const QString &placeholder);

@@ -3,14 +3,12 @@
 #include "account/SuggestionFields.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
-#include "platform/core/Images.h"
 #include "platform/screens/Keyboard.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/views/TextView.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/TextViewPlaceholder.h"
 
 #include <QKeyEvent>
@@ -27,17 +25,9 @@ IdeaViewController::IdeaViewController() = default;
 void IdeaViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
-    setTitle(QStringLiteral("意见反馈"));
-
-    // The bar keeps the background the screen below gave it.
-    auto *back = new ImageBarButton(QStringLiteral("title_back"));
-    connect(back, &QAbstractButton::clicked, this, &IdeaViewController::cancel);
-    auto *ok = new ImageBarButton(QStringLiteral("title_ok"));
-    connect(ok, &QAbstractButton::clicked, this, &IdeaViewController::actionButtonClick);
-    navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
-    navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(ok)};
-    updateNavigationItem();
+    chrome::dress(*this, QStringLiteral("意见反馈"), chrome::kPushedBackground, chrome::Bar::AsBelow);
+    chrome::addBackButton(*this);
+    chrome::addConfirmButton(*this, [this] { actionButtonClick(); });
 
     contactField_ = looks::formField(v, QRect(20, 20, 280, 33), 12003, QStringLiteral("您的手机号或是电子邮件地址"));
 
@@ -79,11 +69,6 @@ void IdeaViewController::resignKeyboard()
     contentView_->clearFocus();
 }
 
-void IdeaViewController::cancel()
-{
-    popIfOnTop();
-}
-
 void IdeaViewController::actionButtonClick()
 {
     if (subing)
@@ -118,7 +103,7 @@ void IdeaViewController::recivedSuggestion(const net::Reply &reply)
         return;
     }
     net::logStep(__func__, __LINE__, QStringLiteral("处理提交意见"));
-    cancel();
+    popIfOnTop();
     if (ViewControllerPtr menu = moreApplicationViewController.lock())
         Toast::show(menu->view(), QStringLiteral("提交成功"));
 }

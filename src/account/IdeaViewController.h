@@ -27,7 +27,6 @@ public:
     bool isSubmitting() const { return subing; }
 
     void actionButtonClick();
-    void cancel();
     void resignKeyboard();
     void requestSuggestion();
     void recivedSuggestion(const net::Reply &reply);

@@ -14,6 +14,7 @@
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 
 #include <QPushButton>
@@ -53,9 +54,7 @@ int MoreApplicationViewController::freeHeight(int n, int screenHeight)
 void MoreApplicationViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
-    setTitle(QStringLiteral("更  多"));
-    looks::showSkinNavigationBar(navigationController());
+    chrome::dress(*this, QStringLiteral("更  多"), chrome::kTabRootBackground);
 
     tableView_ = new TableView(v);
     tableView_->setGeometry(0, kListTop, looks::kScreenWidth, looks::heightBelowBar() - kListInset);

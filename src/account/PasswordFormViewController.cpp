@@ -28,10 +28,7 @@ PasswordFormViewController::PasswordFormViewController() : AccountFormViewContro
 
 void PasswordFormViewController::viewDidLoad()
 {
-    // The bar keeps the background the screen below gave it.
-    loadForm();
-    setTitle(QStringLiteral("修改密码"));
-    setBarItems(true);
+    loadForm(QStringLiteral("修改密码"), chrome::Bar::AsBelow, true);
     auto secureRow = [this](int tag, const QString &placeholder) {
         TextField *field = addFieldRow(55, tag, placeholder);
         field->setEchoMode(QLineEdit::Password);

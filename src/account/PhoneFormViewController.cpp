@@ -2,7 +2,6 @@
 
 #include "net/ReplyLog.h"
 #include "platform/screens/Keyboard.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/Toast.h"
 #include "ui/Looks.h"
 #include "ui/Session.h"
@@ -29,13 +28,8 @@ PhoneFormViewController::PhoneFormViewController() : AccountFormViewController(n
 
 void PhoneFormViewController::viewDidLoad()
 {
-    loadForm();
-    if (NavigationController *nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        looks::showSkinNavigationBar(nav);
-    }
-    setTitle(isBindingMode() ? QStringLiteral("绑定手机号码") : QStringLiteral("修改手机号码"));
-    setBarItems(!isBindingMode());
+    loadForm(isBindingMode() ? QStringLiteral("绑定手机号码") : QStringLiteral("修改手机号码"), chrome::Bar::Skin,
+             !isBindingMode());
 
     phoneField_ = addFieldRow(80, kPhoneFieldTag, QStringLiteral("请输入要绑定的号码～"));
     setKeyboardType(phoneField_, KeyboardType::NumberPad);

@@ -5,9 +5,9 @@
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 #include "ui/SkinUtil.h"
 
@@ -30,18 +30,12 @@ QString UserInfoViewController::phoneRowText(const QString &phone)
 void UserInfoViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
+    chrome::dress(*this, QStringLiteral("个人信息"), chrome::kPushedBackground);
+    chrome::addBackButton(*this);
     refresh_ = false;
     images.clear();
     for (int icon : {20, 16, 19, 17, 18})
         images << Images::skinned(QStringLiteral("%@_icon_%1").arg(icon));
-    setTitle(QStringLiteral("个人信息"));
-
-    looks::showSkinNavigationBar(navigationController());
-    auto *back = new ImageBarButton(QStringLiteral("title_back"));
-    connect(back, &QAbstractButton::clicked, this, &UserInfoViewController::cancel);
-    navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
-    updateNavigationItem();
 
     tableView_ = new TableView(v);
     tableView_->setGeometry(0, 0, looks::kScreenWidth, looks::heightBelowBar());
@@ -122,11 +116,4 @@ void UserInfoViewController::didSelectRow(TableView *, int row)
     form->setUserInfoViewController(sharedAs<UserInfoViewController>());
     form->studentInfo = studentInfo;
     nav->pushViewController(form, true);
-}
-
-void UserInfoViewController::cancel()
-{
-    NavigationController *nav = navigationController();
-    if (nav && nav->topViewController() == this && nav->viewControllers().size() > 1)
-        nav->popViewControllerAnimated(true);
 }

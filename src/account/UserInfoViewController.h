@@ -35,7 +35,6 @@ public:
     static QString phoneRowText(const QString &phone);
 
     // The back button: pops the page; as a tab root it stays.
-    void cancel();
 
     int numberOfRows(platform::TableView *) override { return 5; }
     int heightForRow(platform::TableView *, int) override { return 47; }

@@ -7,7 +7,6 @@
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
-#include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/AsyncImageView.h"
 #include "platform/views/Toast.h"
@@ -15,6 +14,7 @@
 #include "repair/RepairDetailViewController.h"
 #include "repair/StudentRepairFormNewViewController.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 
 #include <QPushButton>
@@ -29,10 +29,8 @@ IndexViewController::IndexViewController() = default;
 
 void IndexViewController::viewDidLoad()
 {
-    setTitle(QStringLiteral("Tarvex"));
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
-    looks::showSkinNavigationBar(navigationController());
+    chrome::dress(*this, QStringLiteral("Tarvex"), chrome::kShareBackground);
 
     imageView = new AsyncImageView(v);
     imageView->setGeometry(0, 0, looks::kScreenWidth, kBannerHeight);

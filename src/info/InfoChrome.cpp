@@ -1,24 +1,15 @@
 #include "info/InfoChrome.h"
 
 #include "account/MoreApplicationViewController.h"
-#include "platform/core/Device.h"
 #include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
-#include "platform/views/ImageBarButton.h"
+#include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 
 using namespace platform;
 
 namespace InfoChrome {
-
-QAbstractButton *addBackButton(ViewController *screen)
-{
-    auto *back = new ImageBarButton(QStringLiteral("title_back"));
-    back->setObjectName(QStringLiteral("backButton"));
-    screen->navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
-    screen->updateNavigationItem();
-    return back;
-}
 
 bool isPushedFromMoreMenu(const ViewController *screen)
 {
@@ -30,6 +21,15 @@ bool isPushedFromMoreMenu(const ViewController *screen)
         if (stack.at(i).get() == screen)
             return dynamic_cast<const MoreApplicationViewController *>(stack.at(i - 1).get()) != nullptr;
     return false;
+}
+
+bool dressForMoreMenu(ViewController &screen)
+{
+    if (!isPushedFromMoreMenu(&screen))
+        return false;
+    chrome::addBackButton(screen);
+    setPatternBackground(screen.view(), Images::skin(chrome::kPushedBackground));
+    return true;
 }
 
 int listHeight(bool leaveTabBar)

@@ -1,15 +1,13 @@
 #include "info/MessageBoardFormViewController.h"
 
-#include "info/InfoChrome.h"
 #include "info/InfoRows.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Images.h"
 #include "platform/screens/Keyboard.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 #include "ui/TextViewPlaceholder.h"
 
@@ -59,20 +57,10 @@ MessageBoardFormViewController::MessageBoardFormViewController()
 void MessageBoardFormViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
-    setTitle(QStringLiteral("新建议"));
-    looks::showSkinNavigationBar(navigationController());
-
-    auto *back = new ImageBarButton(QStringLiteral("title_back"));
-    back->setObjectName(QStringLiteral("backButton"));
-    connect(back, &QAbstractButton::clicked, this, &MessageBoardFormViewController::cancel);
-    auto *ok = new ImageBarButton(QStringLiteral("title_ok"));
-    ok->setObjectName(QStringLiteral("okButton"));
-    connect(ok, &QAbstractButton::clicked, this, &MessageBoardFormViewController::actionButtonClick);
-    const BarButtonItem space = BarButtonItem::fixedSpace(-5);
-    navigationItem().leftItems = {BarButtonItem::custom(back), space};
-    navigationItem().rightItems = {space, BarButtonItem::custom(ok)};
-    updateNavigationItem();
+    chrome::dress(*this, QStringLiteral("新建议"), chrome::kPushedBackground);
+    // One space of -5 serves both sides: it follows the back button too.
+    chrome::addBackButton(*this, {}, chrome::kEdgeSpace);
+    chrome::addConfirmButton(*this, [this] { actionButtonClick(); });
 
     menuView_ = new QWidget(v);
     menuView_->setGeometry(MsgBoardTypeGrid::menuFrame(0));
@@ -194,7 +182,7 @@ void MessageBoardFormViewController::recivedSaveMessage(const net::Reply &reply)
     }
     net::logStep(__func__, __LINE__, QStringLiteral("处理添加投诉"));
     ui::markForRefresh(messageBoardViewController);
-    cancel();
+    popIfOnTop();
 }
 
 // ---- keyboard and the content box
@@ -212,9 +200,4 @@ bool MessageBoardFormViewController::textViewShouldChangeText(TextView *view, co
         return false;
     }
     return true;
-}
-
-void MessageBoardFormViewController::cancel()
-{
-    popIfOnTop();
 }

@@ -37,7 +37,6 @@ public:
 public slots:
     void actionButtonClick();
     void resignKeyboard();
-    void cancel();
 
 protected:
     void viewDidLoad() override;

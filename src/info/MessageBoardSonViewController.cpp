@@ -1,16 +1,15 @@
 #include "info/MessageBoardSonViewController.h"
 
-#include "info/InfoChrome.h"
 #include "info/InfoRows.h"
 #include "info/MessageThreadRows.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 
 using namespace platform;
@@ -30,12 +29,11 @@ MessageBoardSonViewController::MessageBoardSonViewController()
 void MessageBoardSonViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     paged_.list.start = QStringLiteral("0");
     paged_.list.limit = QStringLiteral("10");
-    setTitle(QStringLiteral("建  议"));
-    looks::showSkinNavigationBar(navigationController());
-    connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &MessageBoardSonViewController::cancel);
+    // Pushed, yet on the tab roots' background.
+    chrome::dress(*this, QStringLiteral("建  议"), chrome::kTabRootBackground);
+    chrome::addBackButton(*this);
 
     layout_.emplace(Device::current());
     ui::PagedTable::TableSetup setup;
@@ -192,9 +190,4 @@ void MessageBoardSonViewController::recivedUpdateRead()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("处理已读成功"));
     ui::markForRefresh(indexViewController);
-}
-
-void MessageBoardSonViewController::cancel()
-{
-    popIfOnTop();
 }

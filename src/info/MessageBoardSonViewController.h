@@ -47,7 +47,6 @@ public:
 public slots:
     void submitButtonClick();
     void resignKeyboard();
-    void cancel();
 
 protected:
     void viewDidLoad() override;

@@ -5,10 +5,10 @@
 #include "info/MessageBoardFormViewController.h"
 #include "info/MessageBoardRows.h"
 #include "info/MessageBoardSonViewController.h"
-#include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/View.h"
+#include "ui/ScreenChrome.h"
 
 #include <QAbstractButton>
 
@@ -26,22 +26,13 @@ MessageBoardViewController::MessageBoardViewController()
 void MessageBoardViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
     paged_.list.start = QStringLiteral("0");
     paged_.list.limit = QStringLiteral("10");
-    setTitle(QStringLiteral("建  议"));
-    looks::showSkinNavigationBar(navigationController());
-
-    const bool fromMoreMenu = InfoChrome::isPushedFromMoreMenu(this);
-    if (fromMoreMenu) {
-        connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &MessageBoardViewController::cancel);
-        setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
-    }
-    auto *add = new ImageBarButton(QStringLiteral("title_add"));
-    add->setObjectName(QStringLiteral("addButton"));
-    connect(add, &QAbstractButton::clicked, this, &MessageBoardViewController::loadAddView);
-    navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(add)};
-    updateNavigationItem();
+    chrome::dress(*this, QStringLiteral("建  议"), chrome::kTabRootBackground);
+    const bool fromMoreMenu = InfoChrome::dressForMoreMenu(*this);
+    chrome::setRightButton(*this, QStringLiteral("title_add"), [this] {
+        loadAddView();
+    })->setObjectName(QStringLiteral("addButton"));
 
     ui::PagedTable::TableSetup setup;
     setup.parent = v;
@@ -92,9 +83,4 @@ void MessageBoardViewController::loadAddView()
     form->setHidesBottomBarWhenPushed(true);
     if (NavigationController *nav = navigationController())
         nav->pushViewController(form, true);
-}
-
-void MessageBoardViewController::cancel()
-{
-    popIfOnTop();
 }

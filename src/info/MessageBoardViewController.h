@@ -29,7 +29,6 @@ public:
 
 public slots:
     void loadAddView();
-    void cancel();
 
 protected:
     void viewDidLoad() override;

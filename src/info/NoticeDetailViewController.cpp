@@ -5,11 +5,10 @@
 #include "info/NoticeViewController.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
-#include "platform/core/Images.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 
 #include <QAbstractButton>
@@ -21,10 +20,8 @@ NoticeDetailViewController::NoticeDetailViewController() = default;
 void NoticeDetailViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
-    setTitle(QStringLiteral("公告信息"));
-    looks::showSkinNavigationBar(navigationController());
-    connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &NoticeDetailViewController::cancel);
+    chrome::dress(*this, QStringLiteral("公告信息"), chrome::kPushedBackground);
+    chrome::addBackButton(*this, [this] { cancel(); });
 
     tableView_ = new TableView(v);
     tableView_->setGeometry(0, 0, 320, InfoChrome::listHeight(false));

@@ -5,9 +5,9 @@
 #include "info/NoticeDetailViewController.h"
 #include "info/NoticeRecord.h"
 #include "info/NoticeRows.h"
-#include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/View.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 
 #include <QAbstractButton>
@@ -27,18 +27,10 @@ NoticeViewController::NoticeViewController()
 void NoticeViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
-    if (NavigationController *nav = navigationController()) {
-        nav->setNavigationBarHidden(false);
-        nav->navigationBar()->setTitleColor(Qt::white);
-    }
-    setTitle(QStringLiteral("公  告"));
-
-    const bool fromMoreMenu = InfoChrome::isPushedFromMoreMenu(this);
-    if (fromMoreMenu) {
-        connect(InfoChrome::addBackButton(this), &QAbstractButton::clicked, this, &NoticeViewController::cancel);
-        setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
-    }
+    // The skin's bar from the first show: its white title on a light bar
+    // could not be read until a notice detail had set the bar.
+    chrome::dress(*this, QStringLiteral("公  告"), chrome::kTabRootBackground);
+    const bool fromMoreMenu = InfoChrome::dressForMoreMenu(*this);
 
     paged_.list.start = QStringLiteral("0");
     paged_.list.limit = QStringLiteral("10");
@@ -100,9 +92,4 @@ void NoticeViewController::openNotice(int row)
     detail->setHidesBottomBarWhenPushed(true);
     if (NavigationController *nav = navigationController())
         nav->pushViewController(detail, true);
-}
-
-void NoticeViewController::cancel()
-{
-    popIfOnTop();
 }

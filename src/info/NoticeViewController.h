@@ -28,7 +28,6 @@ public:
     platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
 
 public slots:
-    void cancel();
 
 protected:
     void viewDidLoad() override;

@@ -12,6 +12,7 @@
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 
 #include <QLabel>
 
@@ -33,9 +34,8 @@ ShareViewController::ShareViewController() = default;
 void ShareViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_share_bg")));
-    setTitle(QStringLiteral("Tarvex分享"));
-    looks::showSkinNavigationBar(navigationController());
+    // Pushed from the more menu too it keeps this background.
+    chrome::dress(*this, QStringLiteral("Tarvex分享"), chrome::kShareBackground);
 
     mainScrollView = new ScrollView(v);
     mainScrollView->setGeometry(0, 0, looks::kScreenWidth,

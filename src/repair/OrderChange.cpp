@@ -1,35 +1,14 @@
 #include "repair/OrderChange.h"
 
 #include "platform/core/Device.h"
-#include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/ViewController.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
-#include "platform/views/View.h"
 #include "repair/RepairFormRecord.h"
-#include "ui/Looks.h"
 
 using namespace platform;
 
 namespace orderchange {
-
-void buildChrome(ViewController &screen, const std::function<void()> &cancel, const std::function<void()> &confirm)
-{
-    setPatternBackground(screen.view(), Images::skin(QStringLiteral("%@_list_bg")));
-    if (NavigationController *nav = screen.navigationController()) {
-        nav->setNavigationBarHidden(false);
-        looks::showSkinNavigationBar(nav);
-    }
-    auto *back = new ImageBarButton(QStringLiteral("title_back"));
-    QObject::connect(back, &QAbstractButton::clicked, &screen, cancel);
-    auto *ok = new ImageBarButton(QStringLiteral("title_ok"));
-    ok->setObjectName(QStringLiteral("confirmButton"));
-    QObject::connect(ok, &QAbstractButton::clicked, &screen, confirm);
-    screen.navigationItem().leftItems = {BarButtonItem::custom(back)};
-    screen.navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(ok)};
-    screen.updateNavigationItem();
-}
 
 net::Fields orderFields(const QString &repairFormId)
 {

@@ -6,7 +6,6 @@
 #include <QPointF>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace platform {
@@ -14,7 +13,7 @@ class ViewController;
 }
 
 // What the reporter's two changes of a finished order (a re-fix, an
-// acceptance) share: their chrome, the order's fields, and the way back:
+// acceptance) share: the order's fields, and the way back:
 // the screen and the order detail below it leave together, down to the
 // screen that opened the detail, and the result shows there.
 namespace orderchange {
@@ -36,11 +35,6 @@ struct Origin {
     ui::OpenerRef studentRepairViewController; // the detail's opener
     bool fromIndex = false;                    // the detail came from the home feed
 };
-
-// The list background, the skin bar shown, the back button on the left and
-// the confirm button (object name "confirmButton") on the right.
-void buildChrome(platform::ViewController &screen, const std::function<void()> &cancel,
-                 const std::function<void()> &confirm);
 
 // "formId" and "formType" of a dormitory order, the only kind whose reporter
 // changes it.

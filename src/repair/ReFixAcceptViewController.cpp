@@ -2,11 +2,10 @@
 
 #include "net/Endpoints.h"
 #include "net/ReplyLog.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/Toast.h"
-#include "platform/views/View.h"
 #include "repair/OrderChange.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 #include "ui/SkinUtil.h"
 #include "ui/TextViewPlaceholder.h"
@@ -25,16 +24,14 @@ const QString kFailed = QStringLiteral("申请返修失败");
 const looks::TextStyle kReasonStyle{13};
 } // namespace
 
-ReFixAcceptViewController::ReFixAcceptViewController()
-{
-    setTitle(QStringLiteral("申请返修"));
-}
+ReFixAcceptViewController::ReFixAcceptViewController() = default;
 
 void ReFixAcceptViewController::viewDidLoad()
 {
     QWidget *v = view();
-    orderchange::buildChrome(
-        *this, [this] { cancel(); }, [this] { actionButtonClick(); });
+    chrome::dress(*this, QStringLiteral("申请返修"), chrome::kPushedBackground);
+    chrome::addBackButton(*this);
+    chrome::addConfirmButton(*this, [this] { actionButtonClick(); });
 
     reFixTextView = new QPlainTextEdit(v);
     reFixTextView->setGeometry(18, 20, 280, 160);
@@ -55,11 +52,6 @@ void ReFixAcceptViewController::viewDidAppear(bool)
         reFixTextView->activateWindow();
         reFixTextView->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void ReFixAcceptViewController::cancel()
-{
-    popIfOnTop();
 }
 
 void ReFixAcceptViewController::actionButtonClick()

@@ -30,7 +30,6 @@ public:
     QPointer<QPlainTextEdit> reFixTextView;
     QPointer<QLabel> plaLabel;
 
-    void cancel();
     void actionButtonClick();
     void goBackView(const QString &text);
 

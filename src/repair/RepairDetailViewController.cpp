@@ -20,6 +20,7 @@
 #include "repair/RepairFormRecord.h"
 #include "repair/UpdateAffirmViewController.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "voice/FeedBackViewController.h"
 
 #include <QMouseEvent>
@@ -78,9 +79,7 @@ ActionSheetStyle sheetStyle()
 RepairDetailViewController::RepairDetailViewController(OrderOpening opening)
     : opening_(std::move(opening)), repairType_(opening_.repairType), repairGroup_(opening_.repairGroup),
       actionShow_(opening_.actionShow)
-{
-    setTitle(QStringLiteral("报修单详情"));
-}
+{}
 
 void RepairDetailViewController::open(NavigationController *nav, const OrderOpening &opening)
 {
@@ -102,12 +101,8 @@ RepairDetailViewController::~RepairDetailViewController()
 
 void RepairDetailViewController::viewDidLoad()
 {
-    setPatternBackground(view(), Images::skin(QStringLiteral("%@_list_bg")));
-    looks::showSkinNavigationBar(navigationController());
-    auto *back = new ImageBarButton(QStringLiteral("title_back"));
-    connect(back, &QAbstractButton::clicked, this, &RepairDetailViewController::cancel);
-    navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
-    updateNavigationItem();
+    chrome::dress(*this, QStringLiteral("报修单详情"), chrome::kPushedBackground);
+    chrome::addBackButton(*this, [this] { cancel(); });
     requestDorRepairFormDetail();
 }
 
@@ -130,14 +125,13 @@ void RepairDetailViewController::chooseActionButton()
     const RepairDetailCard::Action action =
         RepairDetailCard::actionButton(actionShow_, repairType_, opening_.isRepairmanMode(), repairGroup_);
     if (action != RepairDetailCard::Action::None) {
-        auto *button = new ImageBarButton(QStringLiteral("title_xz"));
-        button->setObjectName(QStringLiteral("actionButton"));
-        if (action == RepairDetailCard::Action::Reporter)
-            connect(button, &QAbstractButton::clicked, this, &RepairDetailViewController::actionButtonClick);
-        else
-            connect(button, &QAbstractButton::clicked, this, &RepairDetailViewController::workActionButtonClick);
-        actionButton = button;
-        navigationItem().rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(button)};
+        actionButton = chrome::setRightButton(*this, QStringLiteral("title_xz"), [this, action] {
+            if (action == RepairDetailCard::Action::Reporter)
+                actionButtonClick();
+            else
+                workActionButtonClick();
+        });
+        actionButton->setObjectName(QStringLiteral("actionButton"));
     }
     updateNavigationItem();
 }

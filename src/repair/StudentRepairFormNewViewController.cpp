@@ -9,14 +9,13 @@
 #include "platform/core/JsonReader.h"
 #include "platform/media/JpegEncoder.h"
 #include "platform/screens/Keyboard.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/ActionSheetListPicker.h"
-#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
 #include "ui/PickerField.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 #include "ui/TextViewPlaceholder.h"
 
@@ -188,19 +187,9 @@ void StudentRepairFormNewViewController::viewDidLoad()
 
     QWidget *v = view();
     const bool fourInch = Device::current().isFourInch();
-    setTitle(QStringLiteral("报修单"));
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_list_bg")));
-
-    NavigationItem &item = navigationItem();
-    auto *back = new ImageBarButton(QStringLiteral("title_back"));
-    back->setObjectName(QStringLiteral("backButton"));
-    connect(back, &QAbstractButton::clicked, this, &StudentRepairFormNewViewController::cancel);
-    auto *ok = new ImageBarButton(QStringLiteral("title_ok"));
-    ok->setObjectName(QStringLiteral("submitButton"));
-    connect(ok, &QAbstractButton::clicked, this, &StudentRepairFormNewViewController::submit);
-    item.leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
-    item.rightItems = {BarButtonItem::fixedSpace(-5), BarButtonItem::custom(ok)};
-    updateNavigationItem();
+    chrome::dress(*this, QStringLiteral("报修单"), chrome::kPushedBackground);
+    chrome::addBackButton(*this);
+    chrome::addConfirmButton(*this, [this] { submit(); });
 
     backView = new QWidget(v);
     backView->setObjectName(QStringLiteral("backView"));
@@ -533,11 +522,6 @@ void StudentRepairFormNewViewController::recivedImageUpload(bool succeeded)
         overlay->setProgress(1.0);
     }
     uploadCount_ = 0;
-}
-
-void StudentRepairFormNewViewController::cancel()
-{
-    popIfOnTop();
 }
 
 void StudentRepairFormNewViewController::photoButtonClick()

@@ -75,8 +75,7 @@ public:
     int uploadCount() const { return uploadCount_; }
     ui::PickerField *field(int tag) const;
 
-    // Bar buttons.
-    void cancel();
+    // The confirm button.
     void submit();
     // The photo button: the camera and the library, or the library alone.
     void photoButtonClick();

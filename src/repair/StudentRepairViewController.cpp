@@ -3,7 +3,6 @@
 #include "account/PhoneFormViewController.h"
 #include "net/ReplyLog.h"
 #include "platform/core/Device.h"
-#include "platform/core/Images.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/ImageBarButton.h"
@@ -15,6 +14,7 @@
 #include "repair/StudentRepairFormNewViewController.h"
 #include "ui/ListLooks.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 
 using namespace platform;
@@ -76,9 +76,10 @@ StudentRepairViewController::StudentRepairViewController()
 void StudentRepairViewController::viewDidLoad()
 {
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
-    if (!isRepairmanMode())
-        setTitle(RepairForm::kindTitle(RepairForm::kAllKinds));
+    // Pushed for one repairman it keeps the tab root's background, and the
+    // title the workbench gave it.
+    chrome::dress(*this, isRepairmanMode() ? QString() : RepairForm::kindTitle(RepairForm::kAllKinds),
+                  chrome::kTabRootBackground);
 
     repairType_ = RepairForm::kAllKinds;
     for (const auto &group : groups_) {
@@ -87,25 +88,20 @@ void StudentRepairViewController::viewDidLoad()
     }
 
     const Device &device = Device::current();
-    looks::showSkinNavigationBar(navigationController());
-
     if (isRepairmanMode()) {
-        auto *back = new ImageBarButton(QStringLiteral("title_back"));
-        connect(back, &QAbstractButton::clicked, this, &StudentRepairViewController::cancel);
-        navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
-        navigationItem().rightItems.clear();
+        chrome::addBackButton(*this);
     } else {
+        // The drawer button stands where a back button would, followed by
+        // the edge space, as the add button on the right.
         auto *drawerButton = new ImageBarButton(QStringLiteral("sx_0"));
         drawerButton->setObjectName(QStringLiteral("drawerButton"));
         connect(drawerButton, &QAbstractButton::clicked, this, &StudentRepairViewController::leftButtonClick);
-        auto *addButton = new ImageBarButton(QStringLiteral("title_add"));
-        addButton->setObjectName(QStringLiteral("addButton"));
-        connect(addButton, &QAbstractButton::clicked, this, &StudentRepairViewController::actionButtonClick);
-        const BarButtonItem space = BarButtonItem::fixedSpace(-5);
-        navigationItem().leftItems = {BarButtonItem::custom(drawerButton), space};
-        navigationItem().rightItems = {space, BarButtonItem::custom(addButton)};
+        navigationItem().leftItems = {BarButtonItem::custom(drawerButton),
+                                      BarButtonItem::fixedSpace(chrome::kEdgeSpace)};
+        chrome::setRightButton(*this, QStringLiteral("title_add"), [this] {
+            actionButtonClick();
+        })->setObjectName(QStringLiteral("addButton"));
     }
-    updateNavigationItem();
 
     const int H = device.screenHeight - 20 - 43;
 
@@ -338,12 +334,6 @@ void StudentRepairViewController::actionButtonClick()
     form->studentRepertViewController = sharedAs<ui::Refreshable>();
     form->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(form, true);
-}
-
-void StudentRepairViewController::cancel()
-{
-    if (NavigationController *nav = navigationController())
-        nav->popViewControllerAnimated(true);
 }
 
 void StudentRepairViewController::detailClicked(RepairListRows::OrderBox *box)

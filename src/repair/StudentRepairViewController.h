@@ -73,7 +73,6 @@ public:
 public slots:
     void leftButtonClick();
     void actionButtonClick();
-    void cancel();
     void detailClicked(RepairListRows::OrderBox *box);
 
 protected:

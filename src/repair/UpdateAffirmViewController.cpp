@@ -8,10 +8,10 @@
 #include "platform/screens/NavigationController.h"
 #include "platform/views/ActionSheetListPicker.h"
 #include "platform/views/Toast.h"
-#include "platform/views/View.h"
 #include "repair/OrderChange.h"
 #include "ui/Looks.h"
 #include "ui/PickerField.h"
+#include "ui/ScreenChrome.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -26,16 +26,14 @@ const QString kAffirmFailed = QStringLiteral("确认验收失败");
 const looks::TextStyle kPromptStyle{13};
 } // namespace
 
-UpdateAffirmViewController::UpdateAffirmViewController()
-{
-    setTitle(QStringLiteral("确认验收"));
-}
+UpdateAffirmViewController::UpdateAffirmViewController() = default;
 
 void UpdateAffirmViewController::viewDidLoad()
 {
     QWidget *v = view();
-    orderchange::buildChrome(
-        *this, [this] { cancel(); }, [this] { actionButtonClick(); });
+    chrome::dress(*this, QStringLiteral("确认验收"), chrome::kPushedBackground);
+    chrome::addBackButton(*this);
+    chrome::addConfirmButton(*this, [this] { actionButtonClick(); });
 
     looks::imageLabel(v, QRect(18, 26, 15, 15), Images::skinned(QStringLiteral("%@_icon_16")));
     looks::skinLabel(v, QRect(43, 26, 200, 15), QStringLiteral("请对我们的服务做出评价吧～"), kPromptStyle,
@@ -71,11 +69,6 @@ void UpdateAffirmViewController::affirmWasSelected(int index)
     selectedIndex = index;
     chosen_ = true;
     affirmTextField->setText(assessNameArray.at(index));
-}
-
-void UpdateAffirmViewController::cancel()
-{
-    popIfOnTop();
 }
 
 // ---- requests

@@ -36,7 +36,6 @@ public:
     bool loading = false;
     bool assessChosen() const { return chosen_; }
 
-    void cancel();
     void actionButtonClick();
     // Opens the picker unless the types are still loading; the field never
     // edits text.

@@ -15,6 +15,7 @@
 #include "repair/WorkBenchRows.h"
 #include "ui/ListLooks.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 #include "ui/SkinUtil.h"
 #include "ui/TextField.h"
@@ -87,11 +88,10 @@ WorkBenchViewController::WorkBenchViewController()
 
 void WorkBenchViewController::viewDidLoad()
 {
-    setTitle(QStringLiteral("工作台"));
     QWidget *v = view();
+    chrome::dress(*this, QStringLiteral("工作台"), chrome::kTabRootBackground);
 
     const Device &device = Device::current();
-    looks::showSkinNavigationBar(navigationController());
 
     const int H = device.screenHeight;
 
@@ -110,7 +110,6 @@ void WorkBenchViewController::viewDidLoad()
     scrollView->setContentSize(QSize(960, H - 63));
     scrollView->scrollRectToVisible(QRect(0, 0, 320, H - 63), false);
     scrollView->setDelegate(this);
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
 
     buildStatisticsPage(H);
     buildThingPage(H);

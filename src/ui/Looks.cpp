@@ -2,7 +2,6 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
-#include "platform/screens/NavigationController.h"
 #include "ui/SkinUtil.h"
 #include "ui/TextField.h"
 
@@ -110,19 +109,6 @@ TextField *formField(QWidget *parent, const QRect &frame, int tag, const QString
     field->setAlignment(kFieldText.align);
     field->setBackgroundImage(inputBackground(field->size()));
     return field;
-}
-
-void showSkinNavigationBar(platform::NavigationController *nav)
-{
-    if (!nav)
-        return;
-    nav->setNavigationBarHidden(false);
-    if (platform::Device::current().isSystem7OrLater()) {
-        nav->navigationBar()->setBackgroundImage(platform::Images::skin(QStringLiteral("%@_title_bg_ios7")));
-        nav->navigationBar()->setTitleColor(Qt::white);
-    } else {
-        nav->navigationBar()->setBackgroundImage(platform::Images::skin(QStringLiteral("%@_title_bg")));
-    }
 }
 
 } // namespace looks

@@ -13,10 +13,6 @@ class QPushButton;
 class QWidget;
 class TextField;
 
-namespace platform {
-class NavigationController;
-}
-
 // The looks that screens share and the skin colour table does not hold:
 // metrics, colours, text styles, the overlay texts, and the small view
 // factories. A screen names these; it does not repeat the literals.
@@ -115,10 +111,6 @@ inline const QString kLoadingText = QStringLiteral("Tavi正在努力加载中");
 inline const QString kSubmittingText = QStringLiteral("提交中");
 inline const QString kUpdatingText = QStringLiteral("更新中");
 inline const QString kFetchingText = QStringLiteral("载入中");
-
-// Shows the skin's navigation bar: "%@_title_bg_ios7" with white titles on
-// system 7 and later, "%@_title_bg" before.
-void showSkinNavigationBar(platform::NavigationController *nav);
 
 // A label that shows its text as plain text: text from the server is never
 // taken as markup or links.

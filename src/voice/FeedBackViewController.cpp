@@ -6,11 +6,11 @@
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
 #include "platform/media/AudioSession.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
+#include "ui/ScreenChrome.h"
 #include "ui/Session.h"
 #include "ui/TextField.h"
 #include "voice/AmrConversion.h"
@@ -83,13 +83,9 @@ void FeedBackViewController::viewDidLoad()
     thread_.paging.limit = QStringLiteral("10");
 
     QWidget *v = view();
-    setPatternBackground(v, Images::skin(QStringLiteral("%@_big_list_bg")));
-    setTitle(QStringLiteral("反  馈"));
-    looks::showSkinNavigationBar(navigationController());
-    auto *back = new ImageBarButton(QStringLiteral("title_back"));
-    connect(back, &QAbstractButton::clicked, this, &FeedBackViewController::cancel);
-    navigationItem().leftItems = {BarButtonItem::custom(back), BarButtonItem::fixedSpace(5)};
-    updateNavigationItem();
+    // Pushed, yet on the tab roots' background.
+    chrome::dress(*this, QStringLiteral("反  馈"), chrome::kTabRootBackground);
+    chrome::addBackButton(*this);
 
     const int tableHeight = looks::heightBelowBar() - kBarHeight;
     ui::PagedTable::TableSetup setup;
@@ -155,11 +151,6 @@ void FeedBackViewController::viewWillDisappear(bool)
 {
     if (holding_)
         touchAbandoned();
-}
-
-void FeedBackViewController::cancel()
-{
-    popIfOnTop();
 }
 
 // ---- requests and replies

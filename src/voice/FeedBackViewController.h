@@ -72,7 +72,6 @@ public:
     platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
 
 public slots:
-    void cancel();
     void voiceButtonClick();
     void submitButtonClick();
     void playVoice(int index);

@@ -8,6 +8,7 @@
 #include "net/Md5.h"
 #include "platform/core/Device.h"
 #include "platform/screens/Keyboard.h"
+#include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "support/AppSession.h"
@@ -73,13 +74,19 @@ private:
         stack->pushViewController(form, true);
         return form;
     }
+    // The image a bar button shows.
+    static QString imageOf(const QWidget *button)
+    {
+        const auto *b = qobject_cast<const ImageBarButton *>(button);
+        return b ? b->imageName() : QString();
+    }
     static void tapOk(ViewController *form)
     {
         const QList<BarButtonItem> right = form->navigationItem().rightItems;
         QCOMPARE(right.size(), 2);
         QCOMPARE(right[0].space, -5);
         QVERIFY(right[1].widget && right[1].widget->isVisible());
-        QCOMPARE(right[1].widget->objectName(), QStringLiteral("title_ok"));
+        QCOMPARE(imageOf(right[1].widget), QStringLiteral("title_ok"));
         tap(right[1].widget);
     }
     void fillPassword(PasswordFormViewController *form, const QString &old, const QString &fresh, const QString &again)
@@ -123,7 +130,7 @@ private slots:
             QCOMPARE(field->echoMode(), QLineEdit::Password);
             QCOMPARE(viewTag(field), 12002 + i);
         }
-        QCOMPARE(form->navigationItem().leftItems.first().widget->objectName(), QStringLiteral("title_back"));
+        QCOMPARE(imageOf(form->navigationItem().leftItems.first().widget), QStringLiteral("title_back"));
         tap(form->navigationItem().leftItems.first().widget);
         QCOMPARE(stack->topViewController(), page.get());
         QVERIFY(!page->tabBarController()->isTabBarHidden());
@@ -351,7 +358,7 @@ private slots:
         QCOMPARE(form->title(), QStringLiteral("修改手机号码"));
         QCOMPARE(form->phoneField()->text(), QStringLiteral("13800000000"));
         QCOMPARE(testsupport::frameIn(form->phoneField(), form->view()), QRect(20, 20, 280, 33));
-        QCOMPARE(form->navigationItem().leftItems.first().widget->objectName(), QStringLiteral("title_back"));
+        QCOMPARE(imageOf(form->navigationItem().leftItems.first().widget), QStringLiteral("title_back"));
         typeInto(form->phoneField(), QStringLiteral("15912345678"));
         tapOk(form.get());
         QTRY_COMPARE(stack->topViewController(), page.get());
@@ -393,7 +400,7 @@ private slots:
         QCOMPARE(stack->navigationBar()->titleText(), QStringLiteral("绑定手机号码"));
         QVERIFY(phone->navigationItem().leftItems.isEmpty());
         for (QAbstractButton *b : stack->navigationBar()->findChildren<QAbstractButton *>())
-            QVERIFY2(!b->isVisible() || b->objectName() == QStringLiteral("title_ok"), qPrintable(b->objectName()));
+            QVERIFY2(!b->isVisible() || imageOf(b) == QStringLiteral("title_ok"), qPrintable(b->objectName()));
 
         typeInto(phone->phoneField(), QStringLiteral("18612345678"));
         tapOk(phone.get());

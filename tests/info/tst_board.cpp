@@ -413,7 +413,7 @@ private slots:
             tap(form->contentTextView());
             QTest::keyClicks(form->contentTextView(), content);
         }
-        tap(barButton("okButton"));
+        tap(barButton("confirmButton"));
         if (toast.isEmpty()) {
             QVERIFY(server.waitForRequest(kSave));
             QTRY_COMPARE(toastTexts(), QStringList{"提交失败"});
@@ -423,7 +423,7 @@ private slots:
             typeInto(form->titleTextField(), "Title");
             tap(form->contentTextView());
             QTest::keyClicks(form->contentTextView(), "more");
-            tap(barButton("okButton"));
+            tap(barButton("confirmButton"));
             QVERIFY(server.waitForRequest(kSave));
             QCOMPARE(server.requests(kSave).first().field("title"), QString("Title"));
         }
@@ -445,7 +445,7 @@ private slots:
         typeInto(form->titleTextField(), "Hot water");
         tap(form->contentTextView());
         QTest::keyClicks(form->contentTextView(), "not hot");
-        tap(barButton("okButton"));
+        tap(barButton("confirmButton"));
         QVERIFY(server.waitForRequest(kSave));
         QCOMPARE(
             server.requests(kSave).first().formFields(),
@@ -470,15 +470,15 @@ private slots:
         typeInto(form->titleTextField(), "Title");
         tap(form->contentTextView());
         QTest::keyClicks(form->contentTextView(), "text");
-        tap(barButton("okButton"));
-        tap(barButton("okButton"));
+        tap(barButton("confirmButton"));
+        tap(barButton("confirmButton"));
         QVERIFY(shownOverlay(form->view()));
         QTRY_COMPARE(toastTexts(), QStringList{"提交失败"});
         QVERIFY(!shownOverlay(form->view()));
         QCOMPARE(form->titleTextField()->text(), QString("Title"));
         QCOMPARE(form->contentTextView()->toPlainText(), QString("text"));
         QCOMPARE(form->selectType(), QString("2"));
-        tap(barButton("okButton"));
+        tap(barButton("confirmButton"));
         QVERIFY(server.waitForRequests(kSave, 2));
         QTRY_VERIFY(!form->subing());
         QCOMPARE(server.requestCount(kSave), 2);
@@ -497,7 +497,7 @@ private slots:
         typeInto(form->titleTextField(), "Title");
         tap(form->contentTextView());
         QTest::keyClicks(form->contentTextView(), "text");
-        tap(barButton("okButton"));
+        tap(barButton("confirmButton"));
         // The types' overlay gave way to the save's.
         QCOMPARE(testsupport::shownOverlayLabels(form->view()), QStringList{"提交中"});
         QVERIFY(server.waitForRequest(kSave));

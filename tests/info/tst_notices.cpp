@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cmath>
+
 using namespace platform;
 using testsupport::currentAlert;
 using testsupport::dataPage;
@@ -91,6 +93,16 @@ private:
     }
 
     TableView *table() const { return list->tableView(); }
+
+    // Relative luminance of an sRGB colour, 0 (black) to 1 (white).
+    static double luminance(QRgb rgb)
+    {
+        auto channel = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+    }
 
     QLabel *titleOf(int row) const
     {
@@ -364,6 +376,50 @@ private slots:
             tap(button);
             QTRY_COMPARE(nav->viewControllers().size(), 1);
         }
+    }
+
+    // The list shown first, as its tab opens it: its title must read
+    // against the bar, on either system (the skin's dark bar, white text).
+    void titleReadableOnFirstShow_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::newRow("7.0") << "7.0";
+        QTest::newRow("6.0") << "6.0";
+    }
+    void titleReadableOnFirstShow()
+    {
+        QFETCH(QString, system);
+        script.set(kList, notices(1));
+        session.nextDevice(QStringLiteral("4"), system);
+        open();
+        NavigationBar *bar = nav->navigationBar();
+        QTRY_COMPARE(bar->titleText(), QString("公  告"));
+        QLabel *title = nullptr;
+        for (QLabel *l : bar->findChildren<QLabel *>())
+            if (l->text() == bar->titleText())
+                title = l;
+        QVERIFY(title);
+        const QImage shown = bar->grab(title->geometry()).toImage();
+        // The bar is what most of the title's box shows; the text is the
+        // pixel that stands out from it most.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ++counts[shown.pixel(x, y)];
+        QRgb barColour = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(barColour))
+                barColour = it.key();
+        const double barLuminance = luminance(barColour);
+        double textLuminance = barLuminance;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const double l = luminance(shown.pixel(x, y));
+                if (qAbs(l - barLuminance) > qAbs(textLuminance - barLuminance))
+                    textLuminance = l;
+            }
+        const double contrast = (qMax(barLuminance, textLuminance) + 0.05) / (qMin(barLuminance, textLuminance) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1 : 1").arg(contrast)));
     }
 
     // The detail's rows: bold centred title, the badge by the type name's

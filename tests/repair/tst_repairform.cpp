@@ -254,7 +254,7 @@ private:
         QApplication::sendEvent(w, &event);
     }
 
-    void submit() { tap(window->findChild<QWidget *>(QStringLiteral("submitButton"))); }
+    void submit() { tap(window->findChild<QWidget *>(QStringLiteral("confirmButton"))); }
 
     int postsTo(const QString &path) const
     {

@@ -20,4 +20,12 @@ inline long peakKiB()
     return -1;
 }
 
+// Starts the next peak from the memory in use now.
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 } // namespace bench

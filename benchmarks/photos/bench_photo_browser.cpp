@@ -14,6 +14,7 @@
 #include "platform/views/AsyncImageView.h"
 #include "platform/views/ImageStripView.h"
 #include "platform/views/PhotoBrowser.h"
+#include "support/Pictures.h"
 #include "support/TestServer.h"
 
 #include "PeakMemory.h"
@@ -270,11 +271,85 @@ void BM_ManyThumbnails(benchmark::State &state)
     state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
+// Pictures a hostile server sends: a 7 MB SVG as the feed's banner, a
+// 5600 x 5600 PNG as the banner, and three GIFs whose header claims 5600 x
+// 5600 as thumbnails. From setting the addresses until every view has its
+// picture or its placeholder: the longest pause of the run loop and the
+// peak memory.
+QByteArray hostileSvg()
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\">";
+    for (int i = 0; svg.size() < 7 * 1024 * 1024; ++i)
+        svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"#%4\" opacity=\"0.5\"/>")
+                   .arg(i * 37 % 4000)
+                   .arg(i * 53 % 4000)
+                   .arg(50 + i % 400)
+                   .arg(i * 2654435761u % 0xffffff, 6, 16, QLatin1Char('0'))
+                   .toLatin1();
+    return svg + "</svg>";
+}
+
+// A 5600 x 5600 screen holding one 1 x 1 frame: a few bytes that a decoder
+// draws on a canvas of the screen's size.
+QByteArray hugeGif()
+{
+    return QByteArray::fromHex("474946383961"   // GIF89a
+                               "e015e015800000" // 5600 x 5600, a table of two colours
+                               "000000ffffff"
+                               "2c000000000100010000" // a 1 x 1 frame at (0, 0)
+                               "02024401"             // clear, colour 0, end
+                               "00"
+                               "3b");
+}
+
+void BM_HostilePicture(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    static const QByteArray svg = hostileSvg(), png = testsupport::pngOf(Qt::darkCyan, QSize(5600, 5600)),
+                            gif = hugeGif();
+    const QByteArray &body = kind == 0 ? svg : kind == 1 ? png : gif;
+    state.SetLabel(kind == 0       ? "7 MB SVG banner"
+                       : kind == 1 ? "5600x5600 PNG banner"
+                                   : "three 5600x5600 GIF thumbnails");
+    const QString path = QStringLiteral("/hostile/%1").arg(kind);
+    server->setReply(path, testsupport::ScriptedReply::text(200, "image/png", body));
+    qint64 longest = 0;
+    bench::resetPeak();
+    for (auto _ : state) {
+        AsyncImageView::clearCache();
+        QList<AsyncImageView *> views;
+        for (int i = 0; i < (kind == 2 ? 3 : 1); ++i) {
+            auto *view = new AsyncImageView(nav->view());
+            view->setGeometry(kind == 2 ? QRect(80 * i, 100, 75, 75) : QRect(0, 64, 320, 140));
+            view->show();
+            views << view;
+        }
+        PauseMeter meter;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < views.size(); ++i)
+            views[i]->setImageURL(
+                QUrl(QStringLiteral("http://127.0.0.1:%1%2?%3").arg(server->port()).arg(path).arg(i)));
+        auto loading = [&views] {
+            return std::any_of(views.begin(), views.end(), [](AsyncImageView *v) { return v->isLoading(); });
+        };
+        while (loading() && t.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        nav->view()->repaint();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, meter.longest);
+        qDeleteAll(views);
+    }
+    state.counters["longest_pause_ms"] = double(longest);
+    state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
+}
+
 BENCHMARK(BM_TapToPicture_NotCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TapToPicture_Cached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_ManyAddresses)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ManyThumbnails)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostilePicture)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

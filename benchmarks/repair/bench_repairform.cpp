@@ -42,14 +42,6 @@ QStringList files;
 testsupport::TestServer *server = nullptr;
 std::shared_ptr<platform::NavigationController> nav;
 
-// Starts the next peak from the memory in use now.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 void reportPeak(benchmark::State &state)
 {
     state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
@@ -77,7 +69,7 @@ void writePhotos()
 
 void BM_DecodePhoto(benchmark::State &state)
 {
-    resetPeak();
+    bench::resetPeak();
     for (auto _ : state) {
         QImage image = platform::PickedImage::fromFile(files[0]).decode();
         benchmark::DoNotOptimize(image.constBits());
@@ -88,7 +80,7 @@ void BM_DecodePhoto(benchmark::State &state)
 // The strip's thumbnail, decoded small from the file.
 void BM_Thumbnail(benchmark::State &state)
 {
-    resetPeak();
+    bench::resetPeak();
     for (auto _ : state) {
         QImage thumb = platform::PickedImage::fromFile(files[0]).decode(QSize(150, 150), Qt::IgnoreAspectRatio);
         benchmark::DoNotOptimize(thumb.constBits());
@@ -99,7 +91,7 @@ void BM_Thumbnail(benchmark::State &state)
 void BM_EncodeJpeg(benchmark::State &state)
 {
     const QImage image = platform::PickedImage::fromFile(files[0]).decode();
-    resetPeak();
+    bench::resetPeak();
     QByteArray bytes;
     for (auto _ : state)
         bytes = platform::jpegRepresentation(image, StudentRepairFormNewViewController::kJpegQuality);
@@ -154,7 +146,7 @@ bool thumbnailsShown(StudentRepairFormNewViewController &form, int count)
 // The whole road: pick three photos, save, upload, until the finish message.
 void BM_SaveAndUpload(benchmark::State &state)
 {
-    resetPeak();
+    bench::resetPeak();
     qint64 longestPause = 0;
     qint64 longestPickPause = 0;
     int progressSteps = 0;

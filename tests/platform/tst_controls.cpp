@@ -53,9 +53,21 @@ QImage twoColourImage()
     return image;
 }
 
+// A BMP whose header claims 60000 x 60000 pixels.
+QByteArray hugeHeader()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    twoColourImage().save(&buffer, "BMP");
+    const QByteArray side = QByteArray::fromHex("60ea0000");
+    return bytes.replace(18, 4, side).replace(22, 4, side);
+}
+
 // Just enough HTTP: "/image" answers the two-colour PNG, "/large" the same
-// at 400 x 200, "/text" a body that
-// is no image, "/missing" 404, and "/hang" never answers.
+// at 400 x 200, "/text" a body that is no image, "/svg" a vector picture,
+// "/huge" a picture too large to decode, "/missing" 404, and "/hang" never
+// answers.
 class TinyServer : public QObject {
 public:
     TinyServer()
@@ -94,6 +106,11 @@ private:
             body = png(twoColourImage().scaled(400, 200));
         else if (path == "/text")
             body = "<html>no image here</html>";
+        else if (path == "/svg")
+            body = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
+                   "<rect width=\"20\" height=\"20\" fill=\"red\"/></svg>";
+        else if (path == "/huge")
+            body = hugeHeader();
         else
             status = "404 Not Found";
         socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
@@ -252,6 +269,9 @@ private slots:
         QTest::addColumn<bool>("loads");
         QTest::newRow("png") << "/image" << true;
         QTest::newRow("not an image") << "/text" << false;
+        // Vector pictures can take any time to draw; the server sends none.
+        QTest::newRow("svg") << "/svg" << false;
+        QTest::newRow("header past the size bound") << "/huge" << false;
         QTest::newRow("404") << "/missing" << false;
     }
 

@@ -124,7 +124,7 @@ private slots:
         window = std::make_unique<Window>();
         window->makeKeyAndVisible();
         ImagePickerController::cameraAvailable = {};
-        ImagePickerController::libraryFolder.clear();
+        images::setPicturesFolder(QString());
     }
     void cleanup() { window.reset(); }
 
@@ -227,7 +227,7 @@ private slots:
         const QString newer = writePicture(dir.path(), QStringLiteral("newer.jpg"), Qt::blue, 0, {400, 300});
         writeFile(dir.filePath(QStringLiteral("note.png")), "not a picture");
         writeFile(dir.filePath(QStringLiteral("vector.svg")), kSvg);
-        ImagePickerController::libraryFolder = dir.path();
+        images::setPicturesFolder(dir.path());
 
         PickerEvents events;
         ImagePickerController picker(ImagePickerController::SourceType::PhotoLibrary);
@@ -283,7 +283,7 @@ private slots:
         QTemporaryDir empty;
         QTemporaryDir other;
         const QString photo = writePicture(other.path(), QStringLiteral("elsewhere.png"), Qt::green);
-        ImagePickerController::libraryFolder = empty.path();
+        images::setPicturesFolder(empty.path());
         PickerEvents events;
         ImagePickerController picker(ImagePickerController::SourceType::PhotoLibrary);
         picker.setDelegate(&events);
@@ -329,7 +329,7 @@ private slots:
         QStringList paths;
         for (int i = 0; i < 160; ++i)
             paths << writePicture(dir.path(), QStringLiteral("%1.png").arg(i), QColor(i, 0, 255 - i), i, {8, 8});
-        ImagePickerController::libraryFolder = dir.path();
+        images::setPicturesFolder(dir.path());
         ImagePickerController picker(ImagePickerController::SourceType::PhotoLibrary);
         picker.present(true);
         PhotoLibraryView *library = picker.libraryView();
@@ -369,6 +369,13 @@ private slots:
         const QByteArray side = QByteArray::fromHex("60ea0000");
         huge.replace(18, 4, side).replace(22, 4, side);
         QTest::newRow("header over the bound") << huge << QSize(0, 0);
+        // A 1 x 1 frame on a 5600 x 5600 screen, which is what gets drawn.
+        QTest::newRow("gif screen over the bound")
+            << QByteArray::fromHex("474946383961e015e015800000000000ffffff2c00000000010001000002024401003b")
+            << QSize(0, 0);
+        QTest::newRow("small gif") << QByteArray::fromHex(
+                                          "47494638396101000100800000000000ffffff2c00000000010001000002024401003b")
+                                   << QSize(1, 1);
         QTest::newRow("no picture") << QByteArray("GIF89a but no more") << QSize(0, 0);
     }
     void decoderTakesBoundedRasterOnly()

@@ -1,6 +1,7 @@
 // Picture strip, photo browser and nine-slice image view, with pictures
 // served by the loopback server.
 #define QTEST_QPA_MOUSE_HANDLING
+#include "platform/core/ImageDecoder.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/CustomActionSheet.h"
 #include "platform/views/ImageStripView.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace platform;
@@ -137,6 +139,7 @@ private slots:
 
     void init()
     {
+        images::setPicturesFolder(QString());
         AsyncImageView::clearCache();
         PhotoDownloadCache::shared().clear();
     }
@@ -379,33 +382,78 @@ private slots:
         QCOMPARE(browser->view()->grab().toImage().pixelColor(160, 100), QColor(0, 0, 0));
     }
 
-    void actionButtonSavesThePhoto()
+    // What is saved is the picture, decoded and written by the client under
+    // a name it makes; bytes that are no picture save nothing, whatever the
+    // server names them.
+    void actionButtonSavesThePicture_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("png") << "/pic/1.png" << pngOf(kColours[1]) << true;
+        QTest::newRow("png named as a launcher") << "/pic/evil.desktop" << pngOf(kColours[1]) << true;
+        QTest::newRow("png with a 300-character name")
+            << "/pic/" + QString(296, QLatin1Char('a')) + ".png" << pngOf(kColours[1]) << true;
+        QTest::newRow("shell script") << "/pic/run.sh" << QByteArray("#!/bin/sh\necho hi\n") << false;
+        QTest::newRow("vector picture") << "/pic/a.svg"
+                                        << QByteArray(
+                                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>")
+                                        << false;
+    }
+
+    void actionButtonSavesThePicture()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, saved);
         TestServer server;
         QVERIFY(server.listen());
-        servePictures(server, 2);
+        server.setReply(path, ScriptedReply::text(200, "image/png", body));
         auto photos = std::make_shared<Photos>();
-        photos->urls << pictureUrl(server, 0) << pictureUrl(server, 1);
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        QDir(dir).removeRecursively();
+        photos->urls << QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(path));
+        // A folder of its own: other tests save pictures too.
+        QTemporaryDir pictures;
+        images::setPicturesFolder(pictures.path());
+        const QDir dir(pictures.path());
         Stack stack;
-        auto browser = stack.open(photos, 1);
-        QTRY_VERIFY(browser->isShowingPicture(1));
-        QVERIFY(browser->actionButton());
-        QVERIFY(browser->actionButton()->isVisible());
-        QTest::mouseClick(browser->actionButton(), Qt::LeftButton);
-        auto *sheet = stack.nav->view()->findChild<CustomActionSheet *>();
-        QVERIFY(sheet);
-        QVERIFY(sheet->isVisible());
-        QCOMPARE(sheet->buttonTitleAtIndex(0), QString("保存图片"));
-        QTest::mouseClick(sheet->button(0), Qt::LeftButton);
-        QFile saved(QDir(dir).filePath("1.png"));
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), pngOf(kColours[1]));
-        QStringList toasts;
-        for (Toast *t : browser->view()->findChildren<Toast *>())
-            toasts << t->text();
-        QCOMPARE(toasts, QStringList{"已保存到相册"});
+        auto browser = stack.open(photos, 0);
+        QSignalSpy failed(browser.get(), &PhotoBrowser::pictureFailed);
+        QTRY_VERIFY(browser->isShowingPicture(0) || !failed.isEmpty());
+        QCOMPARE(browser->isShowingPicture(0), saved);
+        auto save = [&] {
+            QVERIFY(browser->actionButton() && browser->actionButton()->isVisible());
+            QTest::mouseClick(browser->actionButton(), Qt::LeftButton);
+            auto *sheet = stack.nav->view()->findChild<CustomActionSheet *>();
+            QVERIFY(sheet && sheet->isVisible());
+            QCOMPARE(sheet->buttonTitleAtIndex(0), QString("保存图片"));
+            QTest::mouseClick(sheet->button(0), Qt::LeftButton);
+        };
+        auto toasts = [&] {
+            QStringList texts;
+            for (Toast *t : browser->view()->findChildren<Toast *>())
+                texts << t->text();
+            return texts;
+        };
+        save();
+        if (!saved) {
+            QTRY_COMPARE(toasts(), QStringList{"保存失败"});
+            QVERIFY(dir.entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(toasts(), QStringList{"已保存到相册"});
+        // A second save makes a second file, never one over the first.
+        save();
+        QTRY_COMPARE(toasts().size(), 2);
+        const QStringList files = dir.entryList(QDir::Files | QDir::System | QDir::Hidden);
+        QCOMPARE(files.size(), 2);
+        for (const QString &name : files) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^IMG_\\d{8}_\\d{6}(_\\d+)?\\.png$")).match(name).hasMatch(),
+                     qPrintable(name));
+            QImage written;
+            QVERIFY(written.load(dir.filePath(name), "PNG"));
+            QCOMPARE(written.size(), QSize(40, 30));
+            QCOMPARE(written.pixelColor(20, 15), kColours[1]);
+        }
     }
 
     // The browser does not keep its data source alive.

@@ -3,6 +3,7 @@
 
 #include "net/NetworkModule.h"
 #include "platform/core/Device.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/PhotoLibraryView.h"
 #include "platform/screens/Keyboard.h"
@@ -282,7 +283,7 @@ private slots:
     {
         scriptDefaults();
         ImagePickerController::cameraAvailable = [] { return false; };
-        ImagePickerController::libraryFolder = photos.path();
+        images::setPicturesFolder(photos.path());
     }
 
     void cleanup()

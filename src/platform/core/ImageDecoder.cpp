@@ -2,14 +2,39 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QThreadPool>
 
 namespace platform::images {
 
 qint64 maxDecodePixels = 40'000'000;
+qint64 maxFullDecodePixels = 16'000'000;
+
+namespace {
+QString &chosenPicturesFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString picturesFolder()
+{
+    const QString chosen = chosenPicturesFolder();
+    return chosen.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) : chosen;
+}
+
+void setPicturesFolder(const QString &folder)
+{
+    chosenPicturesFolder() = folder;
+}
 
 namespace {
 
@@ -17,10 +42,22 @@ namespace {
 // header alone.
 bool acceptable(QImageReader &reader)
 {
-    if (!isRasterFormat(reader.format()))
+    const QByteArray format = reader.format();
+    if (!isRasterFormat(format))
         return false;
-    const QSize size = reader.size();
-    return size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() <= maxDecodePixels;
+    QSize size = reader.size();
+    if (format == "gif" && reader.device()) {
+        // The reader tells the first frame's size, but draws every frame on
+        // a canvas of the screen size in the header.
+        const QByteArray header = reader.device()->peek(10);
+        if (header.size() == 10) {
+            const auto at = [&header](int i) { return int(uchar(header[i])) | int(uchar(header[i + 1])) << 8; };
+            size = size.expandedTo(QSize(at(6), at(8)));
+        }
+    }
+    const bool jpeg = format == "jpeg" || format == "jpg";
+    return size.isValid() && !size.isEmpty() &&
+        qint64(size.width()) * size.height() <= (jpeg ? maxDecodePixels : maxFullDecodePixels);
 }
 
 DecodedImage read(QImageReader &reader, QSize bound, Qt::AspectRatioMode mode)
@@ -46,6 +83,7 @@ DecodedImage read(QImageReader &reader, QSize bound, Qt::AspectRatioMode mode)
         reader.setScaledSize(turned ? target.transposed() : target);
     DecodedImage out;
     out.format = reader.format();
+    out.scaledDown = target.isValid() && target != upright;
     out.image = reader.read();
     if (out.image.isNull())
         return {};
@@ -93,6 +131,35 @@ bool isDecodableFile(const QString &path)
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     return acceptable(reader);
+}
+
+QString writePicture(const DecodedImage &picture, const QString &folder)
+{
+    if (picture.isNull() || folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    const bool jpeg = picture.format == "jpeg" || picture.format == "jpg";
+    const QString stem =
+        QStringLiteral("IMG_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString suffix = jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png");
+    for (int n = 0; n < 1000; ++n) {
+        const QString path =
+            QDir(folder).filePath(n == 0 ? stem + suffix : QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(suffix));
+        QFile file(path);
+        // Exclusive creation: an existing file or a planted link is left alone.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.exists() || QFileInfo(path).isSymLink())
+                continue;
+            return {};
+        }
+        QImageWriter writer(&file, jpeg ? "jpeg" : "png");
+        if (jpeg)
+            writer.setQuality(95);
+        if (writer.write(picture.image))
+            return path;
+        file.remove();
+        return {};
+    }
+    return {};
 }
 
 QThreadPool *decodePool()

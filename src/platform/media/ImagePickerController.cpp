@@ -8,12 +8,10 @@
 #include <QApplication>
 #include <QCameraDevice>
 #include <QMediaDevices>
-#include <QStandardPaths>
 
 namespace platform {
 
 std::function<bool()> ImagePickerController::cameraAvailable;
-QString ImagePickerController::libraryFolder;
 
 ImagePickerController::ImagePickerController(SourceType source, QObject *parent) : QObject(parent), source_(source)
 {}
@@ -49,10 +47,7 @@ void ImagePickerController::present(bool /*animated*/)
         camera_->raise();
         return;
     }
-    QString folder = libraryFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    library_ = new PhotoLibraryView(window, folder);
+    library_ = new PhotoLibraryView(window, images::picturesFolder());
     connect(library_, &PhotoLibraryView::picked, this, &ImagePickerController::chooseFile);
     connect(library_, &PhotoLibraryView::cancelled, this, &ImagePickerController::cancelPicking);
     library_->show();

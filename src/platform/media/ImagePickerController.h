@@ -39,8 +39,6 @@ public:
     static bool isSourceTypeAvailable(SourceType source);
     // Replaces the video-input probe when set (tests, builds without a camera).
     static std::function<bool()> cameraAvailable;
-    // The library's folder; empty for the user's Pictures folder.
-    static QString libraryFolder;
 
     SourceType sourceType() const { return source_; }
     // Not owned: the delegate usually owns the picker.

@@ -1,11 +1,11 @@
 #include "platform/views/AsyncImageView.h"
 
+#include "platform/core/Background.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/core/Log.h"
 
-#include <QBuffer>
 #include <QCache>
 #include <QImage>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -96,6 +96,9 @@ void AsyncImageView::setImageURL(const QUrl &url)
 
 void AsyncImageView::cancelLoads()
 {
+    // A running decode finishes on its thread; its result is dropped.
+    ++load_;
+    decoding_ = false;
     download_.cancel();
 }
 
@@ -107,32 +110,34 @@ void AsyncImageView::downloaded(const DownloadResult &result)
         emit loadFailed(url);
         return;
     }
-    QByteArray bytes = result.bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
+    decode(url, result.bytes);
+}
+
+// Off the main thread, bounded like every picture from the server; the
+// result is dropped if the view has moved on to another load by then.
+void AsyncImageView::decode(const QUrl &url, const QByteArray &bytes)
+{
     const QSize bound = decodeBound();
-    QSize scaledTo;
-    if (full.isValid() && !bound.isEmpty()) {
-        // Just large enough to cover the bound, as aspect fill needs.
-        const QSize cover = full.scaled(bound, Qt::KeepAspectRatioByExpanding);
-        if (cover.width() < full.width()) {
-            reader.setScaledSize(cover);
-            scaledTo = bound;
-        }
-    }
-    const QImage decoded = reader.read();
-    if (decoded.isNull()) {
-        log(QStringLiteral("AsyncImageView: %1 is no image").arg(url.toString()));
-        emit loadFailed(url);
-        return;
-    }
-    image_ = QPixmap::fromImage(decoded);
-    cache().insert(url, new Decoded{image_, scaledTo}, qMax<qsizetype>(1, qsizetype(decoded.sizeInBytes() / 1024)));
-    update();
-    emit imageLoaded(url);
+    const quint64 load = ++load_;
+    decoding_ = true;
+    runInBackground(
+        images::decodePool(), this,
+        [bytes, bound] { return images::decodeData(bytes, bound, Qt::KeepAspectRatioByExpanding); },
+        [this, url, bound, load](const DecodedImage &decoded) {
+            if (load != load_)
+                return;
+            decoding_ = false;
+            if (decoded.isNull()) {
+                log(QStringLiteral("AsyncImageView: %1 is no image").arg(url.toString()));
+                emit loadFailed(url);
+                return;
+            }
+            image_ = QPixmap::fromImage(decoded.image);
+            cache().insert(url, new Decoded{image_, decoded.scaledDown ? bound : QSize()},
+                           qMax<qsizetype>(1, qsizetype(decoded.image.sizeInBytes() / 1024)));
+            update();
+            emit imageLoaded(url);
+        });
 }
 
 QSize AsyncImageView::decodeBound() const

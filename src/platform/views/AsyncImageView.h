@@ -11,8 +11,9 @@ namespace platform {
 // Shows the image at a URL, downloaded in the background (platform::Download),
 // and a placeholder until it has arrived. Only http and https URLs are loaded: the
 // URLs come from the server, and another scheme could read local files.
-// A picture larger than the view needs is decoded down to twice the view's
-// size in points. Loaded images are kept in a small memory cache by URL, so
+// Pictures are decoded off the main thread, raster formats only and within
+// the decoder's size bound; one larger than the view needs is decoded down
+// to twice the view's size in points. Loaded images are kept in a small memory cache by URL, so
 // a recycled list row shows a seen image at once. A failed load, a refused URL or data that
 // is no image leaves the placeholder.
 class AsyncImageView : public QWidget {
@@ -35,7 +36,7 @@ public:
     // Cancels this view's pending load; the view keeps what it shows.
     void cancelLoads();
 
-    bool isLoading() const { return download_.isRunning(); }
+    bool isLoading() const { return download_.isRunning() || decoding_; }
     // The loaded image, or a null pixmap while the placeholder shows.
     QPixmap image() const { return image_; }
 
@@ -59,6 +60,7 @@ protected:
 
 private:
     void downloaded(const DownloadResult &result);
+    void decode(const QUrl &url, const QByteArray &bytes);
     // What a decoded picture must cover; empty for a view without a size.
     QSize decodeBound() const;
 
@@ -67,6 +69,8 @@ private:
     QPixmap image_;
     ContentMode mode_ = ContentMode::AspectFill;
     Download download_;
+    quint64 load_ = 0; // counts loads, so a late decode of an earlier one is dropped
+    bool decoding_ = false;
     bool tapEnabled_ = false;
     bool pressed_ = false;
 };

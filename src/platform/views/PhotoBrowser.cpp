@@ -1,6 +1,8 @@
 #include "platform/views/PhotoBrowser.h"
 
+#include "platform/core/Background.h"
 #include "platform/core/Device.h"
+#include "platform/core/ImageDecoder.h"
 #include "platform/core/Log.h"
 #include "platform/http/HttpClient.h"
 #include "platform/screens/NavigationController.h"
@@ -9,19 +11,11 @@
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/Toast.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QPainter>
 #include <QPromise>
-#include <QRegularExpression>
 #include <QResizeEvent>
-#include <QStandardPaths>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -33,41 +27,6 @@ qint64 PhotoBrowser::maxPhotoBytes = HttpClient::maxReplyBytes;
 namespace {
 constexpr qint64 kDefaultCacheBytes = 64 * 1024 * 1024;
 constexpr int kContentPages = 3;
-
-// Two decoder threads: the current photo and one neighbour at once.
-QThreadPool *decoders()
-{
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(2);
-    }
-    return pool;
-}
-
-// Runs on a decoder thread: reads the picture scaled down to fit `box`,
-// which the JPEG reader does while decoding, far cheaper than full size.
-QImage decodePhoto(QByteArray bytes, QSize box)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
-        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-    return reader.read();
-}
-
-// Keeps only harmless characters of a name taken from a URL.
-QString safeFileName(const QUrl &url)
-{
-    QString name = QFileInfo(url.path()).fileName();
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    return name.isEmpty() ? QStringLiteral("photo.jpg") : name;
-}
 } // namespace
 
 // One page: the picture fitted to the page on black, or a note while it
@@ -394,8 +353,8 @@ void PhotoBrowser::decode(int index, const QByteArray &bytes)
     });
     watcher->setFuture(future);
     const QSize box = decodeBox();
-    decoders()->start([promise, bytes, box] {
-        promise->addResult(decodePhoto(bytes, box));
+    images::decodePool()->start([promise, bytes, box] {
+        promise->addResult(images::decodeData(bytes, box).image);
         promise->finish();
     });
 }
@@ -437,32 +396,27 @@ QImage PhotoBrowser::pictureAt(int index) const
     return isShowingPicture(index) ? slotAt(index)->page->image() : QImage();
 }
 
-// Saves the current photo's downloaded file among the user's pictures.
+// Saves the current photo among the user's pictures: decoded from its
+// downloaded file (or, once that has left the cache, the picture on its
+// page) and written by the client, so bytes that are no picture never land
+// there, whatever their name.
 void PhotoBrowser::saveCurrent()
 {
     const Slot *current = slotAt(current_);
     if (!current)
         return;
-    const Slot &slot = *current;
-    const std::optional<QByteArray> bytes = PhotoDownloadCache::shared().bytes(slot.url);
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    bool saved = false;
-    if (!dir.isEmpty() && QDir().mkpath(dir)) {
-        const QFileInfo name(safeFileName(slot.url));
-        QString path = QDir(dir).filePath(name.fileName());
-        for (int n = 1; QFile::exists(path); ++n)
-            path = QDir(dir).filePath(QStringLiteral("%1-%2.%3")
-                                          .arg(name.completeBaseName())
-                                          .arg(n)
-                                          .arg(name.suffix().isEmpty() ? QStringLiteral("jpg") : name.suffix()));
-        if (bytes) {
-            QFile file(path);
-            saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(*bytes) == bytes->size();
-        } else if (isShowingPicture(current_)) {
-            saved = slot.page->image().save(path, "JPEG");
-        }
-    }
-    Toast::show(view(), saved ? QStringLiteral("已保存到相册") : QStringLiteral("保存失败"));
+    const std::optional<QByteArray> bytes = PhotoDownloadCache::shared().bytes(current->url);
+    const QImage shown = current->page->image();
+    const QString dir = images::picturesFolder();
+    runInBackground(
+        images::decodePool(), this,
+        [bytes, shown, dir] {
+            const DecodedImage picture = bytes ? images::decodeData(*bytes) : DecodedImage{shown, "png"};
+            return !images::writePicture(picture, dir).isEmpty();
+        },
+        [this](bool saved) {
+            Toast::show(view(), saved ? QStringLiteral("已保存到相册") : QStringLiteral("保存失败"));
+        });
 }
 
 } // namespace platform

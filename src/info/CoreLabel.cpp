@@ -1,5 +1,7 @@
 #include "info/CoreLabel.h"
 
+#include "platform/views/TextCut.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -29,6 +31,9 @@ SpacedLayout layOut(const QString &source, const QFont &labelFont, float charact
     QFont font = labelFont;
     // Kerning takes whole points only: 2.7 gives 2, -2.7 gives -2.
     font.setLetterSpacing(QFont::AbsoluteSpacing, std::trunc(characterSpacing));
+    // The label grows with its text inside a scroll view: it keeps what a
+    // text that scrolls keeps.
+    text = platform::cutForScrolling(text, font, int(width));
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
@@ -114,7 +119,6 @@ void CoreLabel::drawTextInRect(const QRect &)
 QSize CoreLabel::getSize() const
 {
     const SpacedLayout layout = layOut(text(), font(), characterSpacing_, linesSpacing_, width(), Qt::AlignJustify);
-    if (layout.paragraphs.empty())
-        return QSize(0, 0);
+    // An empty text needs no room, and measures the one point of the rounding.
     return QSize(int(std::floor(layout.widest)) + 1, int(std::floor(layout.height)) + 1);
 }

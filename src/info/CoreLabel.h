@@ -26,7 +26,7 @@ public:
     // not fit wholly in the height are left out. `rect` is not used.
     void drawTextInRect(const QRect &rect);
     // The size the text needs at the current width with no height limit,
-    // laid out justified: whole-number parts + 1. Empty text needs 0 x 0.
+    // laid out justified: whole-number parts + 1. Empty text needs 1 x 1.
     QSize getSize() const;
 
 protected:

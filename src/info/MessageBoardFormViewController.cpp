@@ -4,6 +4,7 @@
 #include "net/ReplyLog.h"
 #include "platform/core/Images.h"
 #include "platform/screens/Keyboard.h"
+#include "platform/views/TextCut.h"
 #include "platform/views/Toast.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
@@ -21,11 +22,12 @@ namespace {
 // background and colour while it is the chosen one.
 class TypeButton : public QAbstractButton {
 public:
-    TypeButton(const QString &name, QWidget *parent) : QAbstractButton(parent)
+    TypeButton(const QString &name, const QRect &frame, QWidget *parent) : QAbstractButton(parent)
     {
-        setText(name);
-        setCheckable(true);
+        setGeometry(frame);
         setFont(looks::systemFont(13));
+        setText(cutToFrame(name, font(), frame.size()));
+        setCheckable(true);
         setFocusPolicy(Qt::NoFocus); // choosing a type leaves the keyboard up
     }
 
@@ -117,9 +119,9 @@ void MessageBoardFormViewController::recivedMsgBoardType(const net::Reply &reply
     qDeleteAll(typeButtons_);
     typeButtons_.clear();
     menuView_->setGeometry(MsgBoardTypeGrid::menuFrame(choice_.count()));
-    for (int i = 0; i < choice_.count(); ++i) {
-        auto *button = new TypeButton(choice_.typeName(i), menuView_);
-        button->setGeometry(MsgBoardTypeGrid::buttonFrame(i));
+    const int shown = MsgBoardTypeGrid::shownButtons(choice_.count(), looks::heightBelowBar());
+    for (int i = 0; i < shown; ++i) {
+        auto *button = new TypeButton(choice_.typeName(i), MsgBoardTypeGrid::buttonFrame(i), menuView_);
         setViewTag(button, choice_.tag(i));
         button->setChecked(i == choice_.selected());
         connect(button, &QAbstractButton::clicked, this, [this, i] { typeButtonClick(i); });

@@ -4,6 +4,8 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
+
 using platform::JsonReader;
 
 namespace MsgBoardTypeGrid {
@@ -21,6 +23,14 @@ QRect menuFrame(int types)
 QRect buttonFrame(int index)
 {
     return QRect((index % kColumns) * 76, (index / kColumns) * 43, 70, 33);
+}
+
+int shownButtons(int types, int viewHeight)
+{
+    const int top = menuFrame(types).y();
+    const int rowPitch = buttonFrame(kColumns).y();
+    const int rowsInView = viewHeight <= top ? 0 : (viewHeight - top + rowPitch - 1) / rowPitch;
+    return std::clamp(rowsInView * kColumns, 0, std::max(0, types));
 }
 
 int contentTop(int types)

@@ -15,6 +15,11 @@ int rows(int types);
 QRect menuFrame(int types);
 // Button `index` inside the box.
 QRect buttonFrame(int index);
+// How many of the types get a button in a form view this high: the rows
+// whose top lies within the view. The form does not scroll, so a button
+// further down could never be seen or tapped, and the server may send
+// any number of types.
+int shownButtons(int types, int viewHeight);
 // The top of the author, title and text block below the grid; it stays
 // at 50 while there are no types.
 int contentTop(int types);

@@ -78,16 +78,23 @@ QString RepairFormChoices::idOf(const QJsonObject &record, List list)
     return JsonReader::text(record.value(isPlace(list) ? QLatin1String("buildingId") : QLatin1String("itemId")));
 }
 
-void RepairFormChoices::clear(List list)
+RepairFormChoices::Choice RepairFormChoices::restarted(const Choice &c, bool keepChoice)
 {
-    lists_[size_t(list)] = Choice();
+    Choice next;
+    if (keepChoice) {
+        next.selectedIndex = c.selectedIndex;
+        next.text = c.text;
+        next.chosenId = c.chosenId;
+    }
+    return next;
 }
 
-RepairFormChoices::Post RepairFormChoices::requestFor(List list)
+RepairFormChoices::Post RepairFormChoices::requestFor(List list, bool keepChoice)
 {
     const bool indoor = kind().repairType == kIndoor;
-    clear(list);
-    lists_[size_t(list)].awaiting = true;
+    Choice &c = lists_[size_t(list)];
+    c = restarted(c, keepChoice);
+    c.awaiting = true;
     switch (list) {
     case List::BigItem:
         return {Request::BigItems,
@@ -106,13 +113,18 @@ RepairFormChoices::Post RepairFormChoices::requestFor(List list)
 
 QList<RepairFormChoices::Post> RepairFormChoices::showKind(int index)
 {
-    kindIndex_ = qBound(0, index, int(kinds_.size()) - 1);
-    for (size_t i = 0; i < lists_.size(); ++i)
-        clear(List(i));
+    index = qBound(0, index, int(kinds_.size()) - 1);
+    // The kind shown again keeps what its fields show until their lists
+    // answer; another kind keeps nothing of the earlier one.
+    const bool same = kindShown_ && index == kindIndex_;
+    kindIndex_ = index;
+    kindShown_ = true;
+    for (Choice &c : lists_)
+        c = restarted(c, same);
     lo_ = false;
-    QList<Post> posts{requestFor(List::BigItem)};
+    QList<Post> posts{requestFor(List::BigItem, same)};
     if (!isDormitory())
-        posts << requestFor(List::UpperPlace);
+        posts << requestFor(List::UpperPlace, same);
     return posts;
 }
 
@@ -122,13 +134,15 @@ QList<RepairFormChoices::Post> RepairFormChoices::pick(List list, int row)
     if (row < 0 || row >= c.names.size() || row == c.selectedIndex)
         return {};
     c.selectedIndex = row;
+    c.text = c.names.at(row);
+    c.chosenId = idOf(c.selected(), list);
     switch (list) {
-    case List::BigItem: lo_ = true; return {requestFor(List::SmallItem)};
+    case List::BigItem: lo_ = true; return {requestFor(List::SmallItem, false)};
     case List::SmallItem:
         if (isDormitory())
             return {{Request::DuplicateCheck, duplicateCheckFields()}};
         return {};
-    case List::UpperPlace: return {requestFor(List::LowerPlace)};
+    case List::UpperPlace: return {requestFor(List::LowerPlace, false)};
     case List::LowerPlace:
     case List::Count: break;
     }
@@ -141,20 +155,27 @@ QList<RepairFormChoices::Post> RepairFormChoices::received(Request request, cons
     if (!listOf(request, &list))
         return {};
     Choice &c = lists_[size_t(list)];
-    c = Choice();
+    const QString previousId = c.chosenId;
+    c.awaiting = false;
     c.answered = true;
     c.data = records;
+    c.names.clear();
     for (const QJsonValue &record : records) {
         const QString name = JsonReader::text(
             record.toObject().value(isPlace(list) ? QLatin1String("buildingName") : QLatin1String("itemName")));
         c.names << (name.isNull() ? QString() : name);
     }
     QList<Post> posts;
+    // An empty list changes neither the field's text nor the chosen index.
     if (!c.isEmpty()) {
+        c.selectedIndex = 0;
+        c.text = c.names.first();
+        c.chosenId = idOf(c.selected(), list);
+        const bool sameAbove = c.chosenId == previousId;
         if (list == List::BigItem)
-            posts << requestFor(List::SmallItem);
+            posts << requestFor(List::SmallItem, sameAbove);
         else if (list == List::UpperPlace)
-            posts << requestFor(List::LowerPlace);
+            posts << requestFor(List::LowerPlace, sameAbove);
     }
     if (list == List::SmallItem && lo_ && isDormitory()) {
         lo_ = false;
@@ -172,13 +193,23 @@ void RepairFormChoices::failed(Request request)
         lists_[size_t(list)].awaiting = false;
 }
 
+bool RepairFormChoices::isLoading(List list) const
+{
+    if (choice(list).awaiting)
+        return true;
+    if (list == List::SmallItem)
+        return choice(List::BigItem).awaiting;
+    if (list == List::LowerPlace)
+        return choice(List::UpperPlace).awaiting;
+    return false;
+}
+
 bool RepairFormChoices::missingChoice(List *list, bool *loading) const
 {
     for (List l : listsOfKind()) {
-        const Choice &c = choice(l);
-        if (c.isEmpty()) {
+        if (choice(l).isEmpty()) {
             *list = l;
-            *loading = c.awaiting;
+            *loading = isLoading(l);
             return true;
         }
     }

@@ -40,14 +40,17 @@ public:
         QJsonArray data;
         QStringList names;
         int selectedIndex = 0;
+        // The field's text: the chosen row's name. A list that comes empty
+        // or fails leaves it and the index as they were.
+        QString text;
+        QString chosenId;      // the chosen record's id
         bool awaiting = false; // its request is out
         bool answered = false; // a reply with a list came
 
         bool isEmpty() const { return names.isEmpty(); }
         // The chosen record; empty when the list has none.
         QJsonObject selected() const;
-        // The chosen row's text; empty when the list has none.
-        QString selectedName() const { return names.value(selectedIndex); }
+        QString selectedName() const { return text; }
     };
 
     RepairFormChoices(QString userId, QString hotelRoomId);
@@ -77,6 +80,10 @@ public:
     // The list's request was dropped before its reply.
     void stopAwaiting(List list) { lists_[size_t(list)].awaiting = false; }
 
+    // The list's request, or that of the list it depends on, is out: its
+    // field says it is loading.
+    bool isLoading(List list) const;
+
     // The first list that the kind needs and has nothing chosen in, with
     // whether it still waits for its reply; false when all are chosen.
     bool missingChoice(List *list, bool *loading) const;
@@ -90,16 +97,20 @@ public:
 
 private:
     QList<List> listsOfKind() const;
-    // Empties the list and asks for it again.
-    Post requestFor(List list);
+    // Empties the list and asks for it again; the choice shown stays while
+    // it still means the same (the kind shown again, the same record above).
+    Post requestFor(List list, bool keepChoice);
     net::Fields duplicateCheckFields() const;
-    void clear(List list);
+    // A list asked for again: nothing of its records, and its choice only
+    // when it is kept.
+    static Choice restarted(const Choice &c, bool keepChoice);
     static QString idOf(const QJsonObject &record, List list);
 
     QString userId_;
     QString hotelRoomId_;
     QList<Kind> kinds_;
     int kindIndex_ = 0;
+    bool kindShown_ = false;
     std::array<Choice, size_t(List::Count)> lists_;
     // Set by a pick of another big item: the small items it brings are
     // followed by the duplicate check.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Images.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TextCut.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
 #include "ui/SkinUtil.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QTextLayout>
 
 using namespace platform;
 
@@ -54,53 +54,6 @@ std::pair<Line, Line> linesFor(const Context &c)
     return {repairman, Line{QStringLiteral("完成时间"), QStringLiteral("endTime")}};
 }
 
-// The text as `lines` lines of `width` show it: unchanged when it fits,
-// otherwise its first lines with an ellipsis ending the last. A server text
-// may be megabytes long, and laying all of it out would stall the list.
-QString cutToLines(const QString &text, const QFont &font, int width, int lines)
-{
-    // A character is at least a pixel wide (zero-width marks aside), so what
-    // lies past lines x width characters cannot show.
-    qsizetype keep = std::min<qsizetype>(text.size(), qsizetype(lines) * width + 1);
-    if (keep < text.size() && keep > 0 && text.at(keep - 1).isHighSurrogate())
-        --keep;
-    QString head = text.left(keep);
-    head.replace(QLatin1Char('\n'), QChar::LineSeparator);
-
-    QTextLayout layout(head, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QList<std::pair<qsizetype, qsizetype>> spans; // start and length of each line
-    bool overflows = false;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (spans.size() == lines) {
-            overflows = true;
-            break;
-        }
-        spans.append({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-    if (!overflows && keep == text.size())
-        return text;
-
-    QStringList shown;
-    for (qsizetype i = 0; i + 1 < spans.size(); ++i)
-        shown << head.mid(spans[i].first, spans[i].second).remove(QChar::LineSeparator).trimmed();
-    // The last line that shows takes the rest, ended by an ellipsis.
-    QString rest = head.mid(spans.isEmpty() ? 0 : spans.last().first);
-    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-    const QFontMetrics metrics(font);
-    const QChar ellipsis(0x2026);
-    QString last = metrics.elidedText(rest, Qt::ElideRight, width);
-    if (!last.endsWith(ellipsis))
-        last = metrics.elidedText(rest + ellipsis, Qt::ElideRight, width);
-    shown << last;
-    return shown.join(QLatin1Char('\n'));
-}
-
 void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
 {
     // Title: as many lines as fit above the box's first caption, then sized
@@ -116,7 +69,7 @@ void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
     const QString fullTitle = RepairForm::title(record);
     QRect fit;
     for (int lines = std::max(1, titleRoom / metrics.lineSpacing()); lines >= 1; --lines) {
-        title->setText(cutToLines(fullTitle, title->font(), titleWidth, lines));
+        title->setText(platform::cutToLines(fullTitle, title->font(), titleWidth, lines));
         fit = metrics.boundingRect(QRect(0, 0, titleWidth, 10000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
                                    title->text());
         if (fit.height() <= titleRoom)
@@ -138,7 +91,7 @@ void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
         plainLabel(box, QRect(8, captionY, 130, 12), line.caption, looks::kCaption.coloured(captionColour))
             ->setObjectName(QStringLiteral("caption") + QLatin1String(name));
         QLabel *value = plainLabel(box, QRect(8, valueY, 130, 11), QString(), kValue);
-        value->setText(cutToLines(RepairForm::text(record, line.key), value->font(), 130, 1));
+        value->setText(platform::cutToLines(RepairForm::text(record, line.key), value->font(), 130, 1));
         value->setObjectName(QStringLiteral("value") + QLatin1String(name));
     };
     addLine(lineA, 61, 81, "A");

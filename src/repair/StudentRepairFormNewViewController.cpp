@@ -301,10 +301,9 @@ void StudentRepairFormNewViewController::showChoices()
 {
     field(kKindTag)->setText(choices_->kind().repairName);
     for (List list : {List::UpperPlace, List::LowerPlace, List::BigItem, List::SmallItem}) {
-        const RepairFormChoices::Choice &c = choices_->choice(list);
-        // Until a list arrives its field says so; a list that came empty
-        // offers nothing.
-        field(tagOf(list))->setText(c.isEmpty() && !c.answered ? kFieldLoading : c.selectedName());
+        // While a list is on its way its field says so; one that came empty
+        // or failed shows what was chosen before, if anything.
+        field(tagOf(list))->setText(choices_->isLoading(list) ? kFieldLoading : choices_->choice(list).selectedName());
     }
 }
 
@@ -370,7 +369,10 @@ void StudentRepairFormNewViewController::requestList(const RepairFormChoices::Po
     ui::RequestOptions options;
     options.purpose = purposeOf(list);
     const Request request = post.request;
-    options.onFailure = [this, request] { choices_->failed(request); };
+    options.onFailure = [this, request] {
+        choices_->failed(request);
+        showChoices();
+    };
     requests_.post(
         tagOf(request), post.fields, [this, request](const net::Reply &reply) { recivedList(request, reply); },
         options);
@@ -380,6 +382,7 @@ void StudentRepairFormNewViewController::recivedList(Request request, const net:
 {
     if (!reply.data().isArray()) {
         choices_->failed(request);
+        showChoices();
         Toast::show(view(), failureToast(request));
         return;
     }

@@ -336,23 +336,28 @@ private slots:
 
     // ---- the new-message form
 
-    // The type menu grows a row of four at a time and pushes the text down.
+    // The type menu grows a row of four at a time and pushes the text down;
+    // buttons are made only for the rows that reach into the screen.
     void typeGrid_data()
     {
         QTest::addColumn<int>("count");
+        QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("menuHeight");
         QTest::addColumn<int>("contentTop");
         QTest::addColumn<QRect>("lastButton"); // in the menu
-        QTest::newRow("none") << 0 << 0 << 50 << QRect();
-        QTest::newRow("one") << 1 << 40 << 70 << QRect(0, 0, 70, 33);
-        QTest::newRow("four, one full row") << 4 << 40 << 70 << QRect(228, 0, 70, 33);
-        QTest::newRow("five") << 5 << 80 << 110 << QRect(0, 43, 70, 33);
-        QTest::newRow("eight") << 8 << 80 << 110 << QRect(228, 43, 70, 33);
-        QTest::newRow("nine") << 9 << 120 << 150 << QRect(0, 86, 70, 33);
+        QTest::newRow("none") << 0 << 0 << 0 << 50 << QRect();
+        QTest::newRow("one") << 1 << 1 << 40 << 70 << QRect(0, 0, 70, 33);
+        QTest::newRow("four, one full row") << 4 << 4 << 40 << 70 << QRect(228, 0, 70, 33);
+        QTest::newRow("five") << 5 << 5 << 80 << 110 << QRect(0, 43, 70, 33);
+        QTest::newRow("eight") << 8 << 8 << 80 << 110 << QRect(228, 43, 70, 33);
+        QTest::newRow("nine") << 9 << 9 << 120 << 150 << QRect(0, 86, 70, 33);
+        // Twelve rows reach into the 504 points below the bar.
+        QTest::newRow("100,000") << 100000 << 48 << 1000000 << 1000030 << QRect(228, 473, 70, 33);
     }
     void typeGrid()
     {
         QFETCH(int, count);
+        QFETCH(int, buttons);
         QFETCH(int, menuHeight);
         QFETCH(int, contentTop);
         QFETCH(QRect, lastButton);
@@ -362,7 +367,7 @@ private slots:
         QVERIFY(form);
         QVERIFY(server.waitForRequest(kTypes));
         QCOMPARE(server.requests(kTypes).first().method, QByteArray("GET"));
-        QTRY_COMPARE(form->typeButtons().size(), count);
+        QTRY_COMPARE(form->typeButtons().size(), buttons);
         QCOMPARE(form->menuView()->geometry(), QRect(11, 17, 298, menuHeight));
         QCOMPARE(form->contentBigView()->geometry(), QRect(0, contentTop, 320, 200));
         if (count) {
@@ -371,7 +376,7 @@ private slots:
             QVERIFY(form->typeButtons().first()->isChecked());
             QCOMPARE(form->selectType(), QString("1"));
             tap(form->typeButtons().last());
-            QCOMPARE(form->selectType(), QString::number(count));
+            QCOMPARE(form->selectType(), QString::number(buttons));
             QCOMPARE(form->typeButtons().first()->isChecked(), count == 1);
             tap(form->typeButtons().last()); // the chosen one: nothing changes
             QVERIFY(form->typeButtons().last()->isChecked());

@@ -45,7 +45,7 @@ class TestCoreLabel : public QObject {
     Q_OBJECT
 private slots:
     void defaults();
-    void emptyTextNeedsNothing();
+    void emptyTextMeasuresOnePoint();
     void crlfIsNewline();
     void spacingUsesWholePoints_data();
     void spacingUsesWholePoints();
@@ -67,13 +67,15 @@ void TestCoreLabel::defaults()
     QCOMPARE(label.textFormat(), Qt::PlainText);
 }
 
-void TestCoreLabel::emptyTextNeedsNothing()
+void TestCoreLabel::emptyTextMeasuresOnePoint()
 {
     CoreLabel label(QRect(0, 0, 210, 100));
     label.setFont(font13());
-    QCOMPARE(label.getSize(), QSize(0, 0));
+    QCOMPARE(label.getSize(), QSize(1, 1));
     label.setText(QString());
-    QCOMPARE(label.getSize(), QSize(0, 0));
+    QCOMPARE(label.getSize(), QSize(1, 1));
+    label.setText(QStringLiteral("\r\n"));
+    QVERIFY(label.getSize().height() > 1); // two empty paragraphs still take their lines
     label.setText(QStringLiteral("a"));
     QVERIFY(label.getSize().height() > 0);
 }

@@ -1,9 +1,13 @@
 // Reading the home feed's reply: entries, banner address and icon names
-// (what an order entry's status opens is checked on the feed screen).
+// (what an order entry's status opens is checked on the feed screen), and
+// how the rows show texts too long for them.
 #include "info/IndexFeed.h"
+#include "info/IndexRows.h"
+#include "platform/views/TableView.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QtTest>
 
 using namespace IndexFeed;
@@ -26,6 +30,8 @@ private slots:
     void replyContent();
     void iconNames_data();
     void iconNames();
+    void rowTexts_data();
+    void rowTexts();
 };
 
 void TestIndexFeed::entryKinds_data()
@@ -147,6 +153,62 @@ void TestIndexFeed::iconNames()
     QFETCH(QString, name);
     QFETCH(QString, image);
     QCOMPARE(iconImageName(name), image);
+}
+
+// A row's texts as its labels show them, left to right, top to bottom.
+QList<QLabel *> textLabels(platform::TableViewCell *cell)
+{
+    QList<QLabel *> labels;
+    for (QLabel *l : cell->contentView()->findChildren<QLabel *>())
+        if (l->pixmap().isNull())
+            labels << l;
+    return labels;
+}
+
+// A text that does not fit its line ends in an ellipsis inside the label,
+// at a character boundary; one that fits shows whole.
+void TestIndexFeed::rowTexts_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QStringList>("shown"); // per label: "whole", "cut" or "none"
+    // The sample notice entry's text is longer than its row.
+    const QString notice = QStringLiteral("3月22日8:00至18:00宿舍区1号楼至6号楼停水");
+    const QString megabyte(1 << 20, QChar(0x6c34));
+    QTest::newRow("sample notice") << QByteArray("3") << "宿舍区停水通知" << notice << QStringList{"whole", "cut"};
+    QTest::newRow("thread of a megabyte") << QByteArray("2") << megabyte << megabyte << QStringList{"cut", "cut"};
+    QTest::newRow("order, short") << QByteArray("1") << "维修中"
+                                  << "李师傅已受理：窗户把手" << QStringList{"whole", "whole"};
+    QTest::newRow("order, long content") << QByteArray("1") << "维修中" << notice << QStringList{"whole", "cut"};
+    // The title takes the whole line: no room is left for the content.
+    QTest::newRow("order of a megabyte") << QByteArray("1") << megabyte << megabyte << QStringList{"cut", "none"};
+}
+
+void TestIndexFeed::rowTexts()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(QStringList, shown);
+    const QJsonObject record{{"type", QString::fromLatin1(type)}, {"title", title}, {"content", content}};
+    std::unique_ptr<platform::TableViewCell> cell(IndexRows::row(entry(record)));
+    const QList<QLabel *> labels = textLabels(cell.get());
+    QCOMPARE(labels.size(), 2);
+    const QStringList full{title, content};
+    for (int i = 0; i < 2; ++i) {
+        const QString text = labels[i]->text();
+        QVERIFY2(labels[i]->fontMetrics().horizontalAdvance(text) <= labels[i]->width(), qPrintable(text));
+        if (shown[i] == "whole") {
+            QCOMPARE(text, full[i]);
+        } else if (shown[i] == "none") {
+            QCOMPARE(text, QString());
+        } else {
+            QVERIFY2(text.endsWith(QChar(0x2026)), qPrintable(text));
+            QVERIFY(text.size() > 1);
+            QVERIFY(full[i].startsWith(text.chopped(1)));
+        }
+    }
 }
 
 QTEST_MAIN(TestIndexFeed)

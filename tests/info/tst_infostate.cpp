@@ -79,6 +79,30 @@ private slots:
             QCOMPARE(NoticeRecord::isRead(notices.at(i).toObject()), i == markedRow);
     }
 
+    // Buttons for the rows whose top lies in the view: 4-inch and 3.5-inch.
+    void typeButtonsShown_data()
+    {
+        QTest::addColumn<int>("types");
+        QTest::addColumn<int>("viewHeight");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("none") << 0 << 504 << 0;
+        QTest::newRow("nine") << 9 << 504 << 9;
+        QTest::newRow("twelve rows, all in view") << 48 << 504 << 48;
+        QTest::newRow("a 13th row starts below the view") << 49 << 504 << 48;
+        QTest::newRow("100,000 on 4-inch") << 100000 << 504 << 48;
+        QTest::newRow("100,000 on 3.5-inch") << 100000 << 416 << 40;
+        QTest::newRow("a row starting on the last point") << 100000 << 491 << 48;
+        QTest::newRow("a row starting just below") << 100000 << 490 << 44;
+        QTest::newRow("no view") << 100000 << 0 << 0;
+    }
+    void typeButtonsShown()
+    {
+        QFETCH(int, types);
+        QFETCH(int, viewHeight);
+        QFETCH(int, shown);
+        QCOMPARE(MsgBoardTypeGrid::shownButtons(types, viewHeight), shown);
+    }
+
     void typeChoice()
     {
         MsgBoardTypeGrid::Choice choice;

@@ -137,10 +137,10 @@ private slots:
         QTRY_COMPARE(bubbles().size(), 1);
         QCOMPARE(page->dayLabel->text(), QString());
         QCOMPARE(page->dataLabel->text(), QString());
-        // Empty text needs no room: the bubble is its padding alone.
-        QCOMPARE(page->contentLabel->geometry(), QRect(10, 5, 210, 0));
-        QCOMPARE(bubbles().first()->height(), 10);
-        QCOMPARE(page->mainScrollView->contentSize(), QSize(320, 315));
+        // Empty text measures one point: the bubble is 11 high.
+        QCOMPARE(page->contentLabel->geometry(), QRect(10, 5, 210, 1));
+        QCOMPARE(bubbles().first()->height(), 11);
+        QCOMPARE(page->mainScrollView->contentSize(), QSize(320, 316));
         QVERIFY(page->imageView->imageURL().isEmpty());
     }
 

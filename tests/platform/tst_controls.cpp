@@ -1,10 +1,12 @@
-// Alert, drop-down drawer, segmented control, asynchronous image view and text view.
+// Alert, drop-down drawer, segmented control, asynchronous image view, text
+// view, and what views keep of a long text.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "platform/core/Images.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/AsyncImageView.h"
 #include "platform/views/DropDownDrawer.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/TextCut.h"
 #include "platform/views/TextView.h"
 
 #include <QBuffer>
@@ -421,6 +423,81 @@ private slots:
         view->paste();
         QCOMPARE(view->toPlainText(), QString("a<b>x</b>"));
         QCOMPARE(delegate.asked.last(), QString("<b>x</b>"));
+    }
+
+    // A text that fits is left as it is; one that does not keeps the lines
+    // that show, the last ended by an ellipsis inside the width, at a
+    // character boundary, whatever the length.
+    void textCutToLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("shown"); // empty: cut, checked by its shape
+        const QString face = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("fits") << "灯管不亮" << 130 << 1 << "灯管不亮";
+        QTest::newRow("fits in two lines") << "灯管不亮灯管不亮灯管不亮" << 100 << 2 << "灯管不亮灯管不亮灯管不亮";
+        QTest::newRow("one line too long") << QString(200, QChar(0x706f)) << 130 << 1 << "";
+        QTest::newRow("three lines of a megabyte") << QString(1 << 20, QChar(0x706f)) << 246 << 3 << "";
+        QTest::newRow("latin words of a megabyte") << QString("lamp ").repeated(200000) << 130 << 2 << "";
+        QTest::newRow("surrogate pairs") << face.repeated(300) << 60 << 1 << "";
+        QTest::newRow("line breaks: the last line takes the rest") << "a\nb\nc\nd" << 100 << 2 << "a\nb c d…";
+        QTest::newRow("no width") << "灯管" << 0 << 1 << "";
+    }
+    void textCutToLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QFETCH(QString, shown);
+        QFont font;
+        font.setPixelSize(14);
+        const QString cut = cutToLines(text, font, width, lines);
+        if (!shown.isEmpty() || width <= 0) {
+            QCOMPARE(cut, shown);
+            return;
+        }
+        QVERIFY(cut.endsWith(QChar(0x2026)));
+        const QStringList shownLines = cut.split('\n');
+        QVERIFY(shownLines.size() <= lines);
+        for (const QString &line : shownLines)
+            QVERIFY2(QFontMetrics(font).horizontalAdvance(line) <= width, qPrintable(line));
+        QVERIFY(cut.size() < lines * 200);
+        for (qsizetype i = 0; i < cut.size(); ++i)
+            QVERIFY(!cut.at(i).isHighSurrogate() || (i + 1 < cut.size() && cut.at(i + 1).isLowSurrogate()));
+        QVERIFY(text.startsWith(QString(cut).remove('\n').chopped(1).left(8)));
+    }
+
+    // A label's frame bounds what it can show: shorter texts stay whole.
+    void textCutToFrame()
+    {
+        QFont font;
+        font.setPixelSize(12);
+        const QString dates = QStringLiteral("2014-03-01 10:00").repeated(10);
+        QCOMPARE(cutToFrame(dates, font, QSize(120, 15)), dates); // 160 characters: they might show
+        const QString huge = QString(1 << 20, QChar(0x706f));
+        const QString cut = cutToFrame(huge, font, QSize(120, 15));
+        QVERIFY2(cut.size() > 120 && cut.size() < 300, qPrintable(QString::number(cut.size())));
+        QVERIFY(huge.startsWith(cut));
+        QVERIFY(cutToFrame(huge, font, QSize(284, 30)).size() > cut.size()); // two lines hold more
+        QCOMPARE(cutToFrame(huge, font, QSize()), huge);                     // no frame yet
+    }
+
+    // A text that scrolls keeps its first lines as they are.
+    void textCutForScrolling()
+    {
+        QFont font;
+        font.setPixelSize(13);
+        const QString notice = QStringLiteral("第一段。\n\n第二段，\r\n第三段。");
+        QCOMPARE(cutForScrolling(notice, font, 300), notice);
+        const QString paragraphs = QStringLiteral("段落\n").repeated(100000);
+        const QString cut = cutForScrolling(paragraphs, font, 300);
+        QVERIFY(cut.endsWith(QStringLiteral("段落…")));
+        QCOMPARE(cut.count('\n'), kScrollingLines - 1);
+        QVERIFY(paragraphs.startsWith(cut.chopped(1)));
+        const QString wrapped = cutForScrolling(QString(1 << 20, QChar(0x706f)), font, 300);
+        QVERIFY(wrapped.size() < kScrollingLines * 30);
+        QVERIFY(wrapped.size() > kScrollingLines * 15);
     }
 };
 

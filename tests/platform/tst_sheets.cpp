@@ -180,8 +180,8 @@ private slots:
         const QStringList rows{"甲师傅", "乙师傅", "丙师傅"};
 
         auto *picker = ActionSheetListPicker::show("派工", rows, 0, &view, events.done(), events.cancel());
-        QListWidget *list = picker->list();
-        tapAt(list->viewport(), list->visualItemRect(list->item(2)).center());
+        QListView *list = picker->list();
+        tapAt(list->viewport(), picker->rowRect(2).center());
         QCOMPARE(picker->selectedIndex(), 2);
         QVERIFY(events.events.isEmpty());
         QTest::mouseClick(picker->doneButton(), Qt::LeftButton);
@@ -195,6 +195,34 @@ private slots:
         QCOMPARE(picker->selectedIndex(), -1);
         QTest::mouseClick(picker->doneButton(), Qt::LeftButton);
         QCOMPARE(events.events, (QStringList{"done 2 丙师傅", "cancel", "cancel", "cancel"}));
+    }
+
+    // A list of any length opens at its row; a row of a megabyte shows one
+    // line of itself, and a pick reports the whole text.
+    void pickerOverAHugeList()
+    {
+        QWidget view;
+        view.resize(320, 568);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QStringList rows;
+        for (int i = 0; i < 100000; ++i)
+            rows << QStringLiteral("第%1项").arg(i);
+        const QString huge = QString(1 << 20, QChar(0x6c34));
+        rows[99998] = huge;
+        PickerEvents events;
+        auto *picker = ActionSheetListPicker::show("派工", rows, 99997, &view, events.done(), events.cancel());
+        QCOMPARE(picker->selectedIndex(), 99997);
+        QVERIFY(picker->list()->viewport()->rect().contains(picker->rowRect(99998)));
+        const QString shown = picker->list()->model()->index(99998, 0).data().toString();
+        QVERIFY2(shown.size() < 40, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(huge.startsWith(shown.chopped(1)));
+        QCOMPARE(picker->list()->model()->index(99999, 0).data().toString(), QStringLiteral("第99999项"));
+
+        tapAt(picker->list()->viewport(), picker->rowRect(99998).center());
+        QTest::mouseClick(picker->doneButton(), Qt::LeftButton);
+        QCOMPARE(events.events, QStringList{QStringLiteral("done 99998 ") + huge});
     }
 };
 

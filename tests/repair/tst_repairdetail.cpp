@@ -555,8 +555,8 @@ private slots:
         QCOMPARE(picker()->title(), QString("派工"));
         QCOMPARE(picker()->rows(), (QStringList{"师傅0", "师傅1", "师傅2"}));
         QCOMPARE(picker()->selectedIndex(), 0);
-        QListWidget *list = picker()->list();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+        QListView *list = picker()->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, picker()->rowRect(2).center());
         tap(picker()->doneButton());
         QVERIFY(server.waitForRequest(kDispatch));
         const auto sent = server.lastRequest(kDispatch);

@@ -32,7 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -212,8 +212,8 @@ private:
         tap(form->field(tag));
         ActionSheetListPicker *picker = currentPicker();
         QVERIFY(picker);
-        QListWidget *rows = picker->list();
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(row)).center());
+        QListView *rows = picker->list();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, picker->rowRect(row).center());
         QCOMPARE(picker->selectedIndex(), row);
         tap(picker->doneButton());
         QTRY_VERIFY(!currentPicker());
@@ -666,6 +666,59 @@ private slots:
         open(selectIndex);
         QTRY_VERIFY(toastTexts().contains(toast));
         QVERIFY(!currentAlert());
+    }
+
+    // A list that failed says so, and neither it nor the list below it,
+    // which cannot come now, says it is loading; nor does one that came empty.
+    void listThatCannotFillStopsLoading_data()
+    {
+        QTest::addColumn<QString>("reply"); // "none": the connection closes unanswered
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("reply without data") << R"({"message":"x"})"
+                                            << "获取报修大项失败";
+        QTest::newRow("no connection") << "none"
+                                       << "";
+        QTest::newRow("empty list") << R"({"data":[]})"
+                                    << "";
+    }
+    void listThatCannotFillStopsLoading()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, toast);
+        script.remove(kBigItems + "#1");
+        replyTo(kBigItems, "1",
+                reply == "none" ? ScriptedReply::closeWithoutAnswer() : ScriptedReply::json(reply.toUtf8()));
+        open(1);
+        QVERIFY(server.waitForRequest(kBigItems));
+        if (reply == "none") {
+            QTRY_VERIFY(currentAlert());
+            QCOMPARE(currentAlert()->title(), QStringLiteral("无法连接"));
+        } else if (!toast.isEmpty()) {
+            QTRY_VERIFY(toastTexts().contains(toast));
+        }
+        QTRY_VERIFY(!form->choices().isLoading(RepairFormChoices::List::BigItem));
+        QCOMPARE(fieldText(Big), QString());
+        QCOMPARE(fieldText(Small), QString());
+        QCOMPARE(server.requestCount(kSmallItems), 0);
+    }
+
+    // An empty list leaves the field's text and choice as they were: the
+    // kind shown again finds no big items and no small items of item 10.
+    void emptyListKeepsTheField()
+    {
+        replyTo(kBigItems, "1", QByteArray(R"({"data":[]})"));
+        open(1);
+        waitFor(Small, "small20");
+        pick(Small, 1);
+        pick(Kind, 1); // the dormitory kind again: no big items now
+        QVERIFY(server.waitForRequests(kBigItems, 2));
+        waitFor(Big, "item10");
+        QCOMPARE(fieldText(Small), QStringLiteral("small21"));
+        QCOMPARE(pickerOf(Big), QStringLiteral("报修类型:  @-1"));
+        QCOMPARE(form->choices().choice(RepairFormChoices::List::SmallItem).selectedIndex, 1);
+        submit();
+        QTRY_VERIFY(toastTexts().contains(QStringLiteral("没有可选的报修大项")));
+        QCOMPARE(postsTo(kSave), 0);
     }
 
     // The duplicate check warns and never blocks; its failures only toast.

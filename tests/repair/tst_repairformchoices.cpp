@@ -213,6 +213,57 @@ private slots:
         QVERIFY(c.choice(List::BigItem).selected().isEmpty());
     }
 
+    // The kind shown again keeps what its fields show; an empty or failed
+    // list changes neither the text nor the index, yet offers nothing to save.
+    void emptyOrFailedListsKeepTheChoice()
+    {
+        RepairFormChoices c = loadedDormitory();
+        c.pick(List::SmallItem, 1);
+        c.showKind(kindOf(c, "1"));
+        QVERIFY(c.isLoading(List::BigItem));
+        QVERIFY(c.isLoading(List::SmallItem)); // its list follows the big items'
+        QCOMPARE(describe(c.received(Request::BigItems, {})), QString());
+        QVERIFY(!c.isLoading(List::BigItem));
+        QVERIFY(!c.isLoading(List::SmallItem));
+        QCOMPARE(c.choice(List::BigItem).selectedName(), QStringLiteral("item10"));
+        QCOMPARE(c.choice(List::SmallItem).selectedName(), QStringLiteral("item21"));
+        QCOMPARE(c.choice(List::SmallItem).selectedIndex, 1);
+        QVERIFY(c.choice(List::BigItem).selected().isEmpty());
+        List missing;
+        bool loading = true;
+        QVERIFY(c.missingChoice(&missing, &loading));
+        QCOMPARE(int(missing), int(List::BigItem));
+        QVERIFY(!loading);
+
+        // The same big item first again: the small item stays while its list
+        // loads, and an empty one keeps it too.
+        c.showKind(kindOf(c, "1"));
+        c.received(Request::BigItems, items(10, 2));
+        QVERIFY(c.isLoading(List::SmallItem));
+        c.received(Request::SmallItems, {});
+        QCOMPARE(c.choice(List::SmallItem).selectedName(), QStringLiteral("item21"));
+        QCOMPARE(c.choice(List::SmallItem).selectedIndex, 1);
+
+        // Another big item first: what was chosen under the old one goes.
+        c.showKind(kindOf(c, "1"));
+        c.received(Request::BigItems, items(11, 1));
+        QCOMPARE(c.choice(List::SmallItem).selectedName(), QString());
+        c.failed(Request::SmallItems);
+        QVERIFY(!c.isLoading(List::SmallItem));
+        QCOMPARE(c.choice(List::SmallItem).selectedName(), QString());
+
+        // A first list that comes empty is no longer loading and shows nothing.
+        RepairFormChoices fresh(QStringLiteral("1001"), QStringLiteral("1203"));
+        fresh.showKind(kindOf(fresh, "2"));
+        fresh.received(Request::Buildings, {});
+        QVERIFY(!fresh.isLoading(List::UpperPlace));
+        QVERIFY(!fresh.isLoading(List::LowerPlace));
+        QCOMPARE(fresh.choice(List::UpperPlace).selectedName(), QString());
+        fresh.failed(Request::BigItems);
+        QVERIFY(!fresh.isLoading(List::BigItem));
+        QVERIFY(!fresh.isLoading(List::SmallItem));
+    }
+
     void kindChangeLeavesNothingOfTheEarlierKind()
     {
         RepairFormChoices c(QStringLiteral("1001"), QStringLiteral("1203"));
@@ -224,8 +275,10 @@ private slots:
         c.pick(List::LowerPlace, 1);
 
         c.showKind(kindOf(c, "3"));
-        for (List l : {List::UpperPlace, List::LowerPlace, List::BigItem, List::SmallItem})
+        for (List l : {List::UpperPlace, List::LowerPlace, List::BigItem, List::SmallItem}) {
             QVERIFY(c.choice(l).isEmpty());
+            QCOMPARE(c.choice(l).selectedName(), QString());
+        }
         List missing;
         bool loading = false;
         QVERIFY(c.missingChoice(&missing, &loading));

@@ -1,7 +1,9 @@
 #include "platform/views/ActionSheetListPicker.h"
 
 #include "platform/views/SlideOver.h"
+#include "platform/views/TextCut.h"
 
+#include <QAbstractListModel>
 #include <QEvent>
 #include <QPushButton>
 
@@ -12,6 +14,34 @@ int ActionSheetListPicker::defaultAnimationMs = 250;
 namespace {
 constexpr qreal kMaskAlpha = 0.4;
 constexpr int kRowHeight = 36;
+constexpr int kRowFontSize = 18;
+
+// The rows as the list asks for them: only those in view are ever asked
+// for, and each shows what one line of the list holds of its text.
+class RowsModel : public QAbstractListModel {
+public:
+    RowsModel(const QStringList &rows, QObject *parent) : QAbstractListModel(parent), rows_(rows)
+    {
+        font_.setPixelSize(kRowFontSize);
+    }
+    void setWidth(int width) { width_ = width; }
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_.size())
+            return {};
+        if (role == Qt::DisplayRole)
+            return cutToLines(rows_.at(index.row()), font_, width_, 1);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return {};
+    }
+
+private:
+    QStringList rows_;
+    QFont font_;
+    int width_ = 320;
+};
 } // namespace
 
 ActionSheetListPicker *ActionSheetListPicker::show(const QString &title, const QStringList &rows, int initialIndex,
@@ -45,17 +75,19 @@ ActionSheetListPicker::ActionSheetListPicker(const QString &title, const QString
     title_->setText(title);
     title_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: rgb(51, 51, 51);"));
 
-    list_ = new QListWidget(panel_);
-    list_->setStyleSheet(QStringLiteral("QListWidget { border: none; background: white; font-size: 18px; }"
-                                        "QListWidget::item { height: %1px; }"
-                                        "QListWidget::item:selected { background: rgb(220, 232, 250);"
+    list_ = new QListView(panel_);
+    list_->setStyleSheet(QStringLiteral("QListView { border: none; background: white; font-size: %2px; }"
+                                        "QListView::item { height: %1px; }"
+                                        "QListView::item:selected { background: rgb(220, 232, 250);"
                                         " color: black; }")
-                             .arg(kRowHeight));
+                             .arg(kRowHeight)
+                             .arg(kRowFontSize));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const QString &row : rows) {
-        auto *item = new QListWidgetItem(row, list_); // QListWidgetItem shows plain text
-        item->setTextAlignment(Qt::AlignCenter);
-    }
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row is as high as the first: no row is measured but in view.
+    list_->setUniformItemSizes(true);
+    model_ = new RowsModel(rows, list_); // shown as plain text
+    list_->setModel(model_);
     selectRow(initialIndex);
 
     progress_ = new SlideProgress(this, [this](qreal p) { apply(p); });
@@ -72,8 +104,14 @@ void ActionSheetListPicker::selectRow(int index)
     if (rows_.isEmpty())
         return;
     index = qBound(0, index, int(rows_.size()) - 1);
-    list_->setCurrentRow(index);
-    list_->scrollToItem(list_->item(index), QAbstractItemView::PositionAtCenter);
+    const QModelIndex row = model_->index(index, 0);
+    list_->setCurrentIndex(row);
+    list_->scrollTo(row, QAbstractItemView::PositionAtCenter);
+}
+
+QRect ActionSheetListPicker::rowRect(int index) const
+{
+    return list_->visualRect(model_->index(index, 0));
 }
 
 void ActionSheetListPicker::finish(bool chosen)
@@ -81,7 +119,7 @@ void ActionSheetListPicker::finish(bool chosen)
     if (!open_)
         return;
     open_ = false;
-    chosen_ = chosen && list_->currentRow() >= 0;
+    chosen_ = chosen && selectedIndex() >= 0;
     progress_->animateTo(0, animationMs_);
 }
 
@@ -94,13 +132,14 @@ void ActionSheetListPicker::apply(qreal progress)
     done_->setGeometry(w - 70, 0, 70, kBarHeight);
     title_->setGeometry(70, 0, w - 140, kBarHeight);
     list_->setGeometry(0, kBarHeight, w, kListHeight);
+    static_cast<RowsModel *>(model_)->setWidth(list_->viewport()->width());
     mask_->setGeometry(rect());
     static_cast<DimmingMask *>(mask_)->setAlpha(kMaskAlpha * progress);
     if (progress <= 0 && !open_ && isVisible()) {
         hide();
         deleteLater();
         if (chosen_) {
-            const int row = list_->currentRow();
+            const int row = selectedIndex();
             if (doneHandler_)
                 doneHandler_(row, rows_.value(row));
         } else if (cancelHandler_) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractListModel>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QStringList>
 #include <QWidget>
 
@@ -17,7 +18,8 @@ class SlideProgress;
 // "完成". It opens with its initial row chosen; a tap chooses a row, "完成"
 // reports the chosen row and its text, "取消" or a tap on the mask reports a
 // cancel. Both come after the panel has closed. An empty list can only be
-// cancelled.
+// cancelled. Rows are drawn only while in view, so a list of any length
+// opens at once.
 class ActionSheetListPicker : public QWidget {
     Q_OBJECT
 public:
@@ -35,12 +37,14 @@ public:
 
     QString title() const { return title_->text(); }
     QStringList rows() const { return rows_; }
-    int selectedIndex() const { return list_->currentRow(); }
+    int selectedIndex() const { return list_->currentIndex().row(); }
     void selectRow(int index);
+    // Where row `index` lies in the list's viewport.
+    QRect rowRect(int index) const;
 
     QAbstractButton *doneButton() const { return done_; }
     QAbstractButton *cancelButton() const { return cancel_; }
-    QListWidget *list() const { return list_; }
+    QListView *list() const { return list_; }
     QWidget *mask() const { return mask_; }
     QWidget *panel() const { return panel_; }
 
@@ -61,7 +65,8 @@ private:
     QLabel *title_;
     QAbstractButton *done_;
     QAbstractButton *cancel_;
-    QListWidget *list_;
+    QListView *list_;
+    QAbstractListModel *model_;
     SlideProgress *progress_;
     bool open_ = true;
     bool chosen_ = false;

@@ -23,6 +23,12 @@ inline long long monotonicNs()
         .count();
 }
 
+// The program's code begins: what came before is loading and linking.
+inline void reportMainReached()
+{
+    std::printf("main %lld\n", monotonicNs());
+}
+
 // Kilobytes of the "Rss:" and the two "Private_" lines of smaps_rollup.
 inline void memoryKiB(long *resident, long *privateKiB)
 {

@@ -1,7 +1,8 @@
 // Start-up beside a minimal Qt Widgets program, in one run: the two are
 // started in turn (A B A B ...), each timed from the start of its process to
 // its first exposed window and to its first screen drawn (the client's login
-// screen), with its resident and private memory then. The counters are the
+// screen), with its resident and private memory then; the time to main()
+// is the loading and linking of its libraries. The counters are the
 // medians and the client's ratios to the minimal program.
 //
 // Run it as a user's session would be: inside a D-Bus session with a
@@ -24,6 +25,7 @@
 namespace {
 
 struct Start {
+    double mainMs = -1;
     double windowMs = -1;
     double screenMs = -1;
     double residentMiB = -1;
@@ -53,7 +55,9 @@ bool run(const QString &program, const QStringList &arguments, Start *out)
         if (parts.size() != 2)
             continue;
         const double value = parts[1].toDouble();
-        if (parts[0] == "window")
+        if (parts[0] == "main")
+            out->mainMs = (value - double(started)) / 1e6;
+        else if (parts[0] == "window")
             out->windowMs = (value - double(started)) / 1e6;
         else if (parts[0] == "screen")
             out->screenMs = (value - double(started)) / 1e6;
@@ -76,7 +80,7 @@ void BM_StartupBesideMinimalApp(benchmark::State &state)
     QTemporaryDir dir;
     const QString minimal = QStringLiteral(STARTUP_DIR "/startup_minimal");
     const QString client = QStringLiteral(STARTUP_DIR "/startup_client");
-    std::vector<double> mWindow, mScreen, mRss, mPriv, cWindow, cScreen, cRss, cPriv;
+    std::vector<double> mMain, cMain, mWindow, mScreen, mRss, mPriv, cWindow, cScreen, cRss, cPriv;
     int run_ = 0;
     for (auto _ : state) {
         Start a, b;
@@ -86,6 +90,8 @@ void BM_StartupBesideMinimalApp(benchmark::State &state)
             state.SkipWithError("a program did not reach its screen");
             return;
         }
+        mMain.push_back(a.mainMs);
+        cMain.push_back(b.mainMs);
         mWindow.push_back(a.windowMs);
         mScreen.push_back(a.screenMs);
         mRss.push_back(a.residentMiB);
@@ -95,6 +101,8 @@ void BM_StartupBesideMinimalApp(benchmark::State &state)
         cRss.push_back(b.residentMiB);
         cPriv.push_back(b.privateMiB);
     }
+    state.counters["minimal_main_ms"] = median(mMain);
+    state.counters["client_main_ms"] = median(cMain);
     state.counters["minimal_window_ms"] = median(mWindow);
     state.counters["client_window_ms"] = median(cWindow);
     state.counters["window_ratio"] = median(cWindow) / median(mWindow);

@@ -10,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    bench::reportMainReached();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvex"));
     QApplication::setOrganizationName(QStringLiteral("tarvex"));

@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    bench::reportMainReached();
     QApplication app(argc, argv);
     QLabel label(QStringLiteral("Tarvex"));
     label.setObjectName(QStringLiteral("minimal"));

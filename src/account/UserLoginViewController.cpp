@@ -95,10 +95,25 @@ void UserLoginViewController::viewDidLoad()
 
     Defaults &defaults = Defaults::standard();
     userNameField->setText(defaults.stringForKey(kUserName));
-    passwordField->setText(CredentialStore::standard().read(kPassword));
+    // The stored password comes later; the screen shows at once.
+    CredentialStore::standard().read(kPassword, this,
+                                     [this](const QString &password) { storedPasswordRead(password); });
     remeberPasswordCbv->setChecked(defaults.boolForKey(kRemeberPassword));
     autoLoginCbv->setChecked(defaults.boolForKey(kAutoLogin));
     log(QStringLiteral("载入登陆页面完成"));
+}
+
+// Fills the password field unless the user has typed into it meanwhile.
+void UserLoginViewController::storedPasswordRead(const QString &password)
+{
+    storedPassword_ = password;
+    if (passwordField->text().isEmpty())
+        passwordField->setText(password);
+    emit storedPasswordShown();
+    if (autoLoginWaiting_) {
+        autoLoginWaiting_ = false;
+        loginButtonClick(nullptr);
+    }
 }
 
 void UserLoginViewController::textFieldShouldBeginEditing(TextField *)
@@ -166,9 +181,14 @@ void UserLoginViewController::loginButtonClick(QObject *sender)
         return;
     }
 
-    // Automatic login: the stored values, sent as they are.
+    // Automatic login: the stored values, sent as they are, once the stored
+    // password is known.
+    if (!storedPassword_) {
+        autoLoginWaiting_ = true;
+        return;
+    }
     const QString name = Defaults::standard().stringForKey(kUserName);
-    const QString password = CredentialStore::standard().read(kPassword);
+    const QString password = *storedPassword_;
     userNameField->setText(name);
     resignKeyboard();
     net::logStep(__func__, __LINE__, QStringLiteral("开始自动登录:") + name);

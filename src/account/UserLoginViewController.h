@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+#include <optional>
+
 // The login screen: typed or automatic login and the remembered choices. An
 // accepted login fills the session and says so; start-up then pushes the
 // main tab screen.
@@ -30,9 +32,15 @@ public slots:
     void loginButtonClick(QObject *sender);
     void resignKeyboard(QObject *sender = nullptr);
 
+    // Whether the stored password has been read (and shown) yet.
+    bool storedPasswordKnown() const { return storedPassword_.has_value(); }
+
 signals:
     // An accepted login: the session holds its user and modules.
     void loggedIn();
+    // The stored password has been read and, unless the user typed one
+    // meanwhile, shown in its field.
+    void storedPasswordShown();
 
 protected:
     void viewDidLoad() override;
@@ -47,6 +55,10 @@ private:
     void postLogin(const QString &name, const QString &password, const QSize &overlaySize);
     void recivedLogin(const net::Reply &reply);
 
+    void storedPasswordRead(const QString &password);
+
+    std::optional<QString> storedPassword_;
+    bool autoLoginWaiting_ = false;
     CheckBoxView *remeberPasswordCbv = nullptr;
     CheckBoxView *autoLoginCbv = nullptr;
     ui::Requests requests_{this};

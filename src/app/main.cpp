@@ -2,6 +2,7 @@
 #include "app/Screens.h"
 #include "net/Edition.h"
 #include "platform/core/Application.h"
+#include "platform/core/CredentialStore.h"
 #include "platform/core/Device.h"
 
 #include <QApplication>
@@ -41,5 +42,8 @@ int main(int argc, char *argv[])
     registerScreens();
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
-    return app.exec();
+    const int status = app.exec();
+    // A password stored or removed just before quitting still lands.
+    platform::CredentialStore::standard().finishPendingWrites(3000);
+    return status;
 }

@@ -1,7 +1,39 @@
 #include "ui/TextField.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QProxyStyle>
+
+namespace {
+// The application's style, with the clear button's picture fixed.
+class ClearButtonStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (which != SP_LineEditClearButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        static const QIcon icon = [] {
+            QIcon i;
+            i.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/cleartext-16.png"), QSize(16, 16));
+            i.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/cleartext-32.png"), QSize(32, 32));
+            return i;
+        }();
+        return icon;
+    }
+};
+
+QStyle *clearButtonStyle()
+{
+    static QStyle *style = [] {
+        auto *s = new ClearButtonStyle;
+        s->setParent(qApp); // goes with the application
+        return s;
+    }();
+    return style;
+}
+} // namespace
 
 TextField::TextField(const QRect &frame, QWidget *parent) : QLineEdit(parent)
 {
@@ -11,6 +43,13 @@ TextField::TextField(const QRect &frame, QWidget *parent) : QLineEdit(parent)
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     applyInsets();
+}
+
+void TextField::setClearButtonEnabled(bool enable)
+{
+    if (enable)
+        setStyle(clearButtonStyle());
+    QLineEdit::setClearButtonEnabled(enable);
 }
 
 void TextField::setDx(double dx)

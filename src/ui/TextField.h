@@ -19,6 +19,9 @@ public:
     QRectF editingRectForBounds(const QRectF &bounds) const { return textRectForBounds(bounds); }
 
     void setBackgroundImage(const QPixmap &image);
+    // The line edit's clear button, its picture taken straight from Qt's own
+    // resources: asking the icon theme for it costs more than the field.
+    void setClearButtonEnabled(bool enable);
 
 signals:
     // The user began editing (the field took the focus).

@@ -51,7 +51,10 @@ const QString kLogin = testsupport::pathOf(net::Tag::Login);
 // one does while the desktop waits for the user to set up a new keyring.
 class StuckStore : public CredentialStore::Backend {
 public:
-    QString read(const QString &, const QString &key, QString *) override { return values.value(key); }
+    void read(const QString &, const QString &key, std::function<void(const QString &, const QString &)> done) override
+    {
+        done(values.value(key), QString());
+    }
     void write(const QString &, const QString &, const QString &, std::function<void(bool, const QString &)>) override
     {
         ++writes;
@@ -279,6 +282,37 @@ private slots:
         QVERIFY(!logged(QStringLiteral("s3cret")));
     }
 
+    // A keyring that never answers the read holds nothing up: the login
+    // screen shows at once, and the automatic login goes out after the read's
+    // bound without a remembered password.
+    void silentKeyringDelaysNoScreen()
+    {
+        class SilentStore : public CredentialStore::Backend {
+        public:
+            void read(const QString &, const QString &, std::function<void(const QString &, const QString &)>) override
+            {}
+            void write(const QString &, const QString &, const QString &,
+                       std::function<void(bool, const QString &)>) override
+            {}
+        };
+        CredentialStore::standard().setBackend(std::make_unique<SilentStore>());
+        Defaults &defaults = Defaults::standard();
+        defaults.setString(QStringLiteral("username"), QStringLiteral("student"));
+        defaults.setBool(QStringLiteral("remeberPassword"), true);
+        defaults.setBool(QStringLiteral("autoLogin"), true);
+        server.setJson(kLogin, kRefused);
+        launchLater();
+        // On show before the store could have answered anything.
+        QCOMPARE(top(), login().get());
+        QVERIFY(login()->view()->isVisible());
+        QVERIFY(!login()->storedPasswordKnown());
+        QVERIFY(server.waitForRequest(kLogin));
+        QVERIFY(logged(QStringLiteral("CredentialStore: read not answered in time")));
+        QCOMPARE(server.lastRequest(kLogin).field("userName"), QStringLiteral("student"));
+        QCOMPARE(server.lastRequest(kLogin).field("password"), net::md5Encrypt(net::md5Encrypt(QString())));
+        QCOMPARE(login()->passwordField->text(), QString());
+    }
+
     // A first record that is no object is no data: the toast, and nothing
     // stored is cleared.
     void loginRecordThatIsNoObject()
@@ -298,7 +332,7 @@ private slots:
         QVERIFY(Defaults::standard().boolForKey(QStringLiteral("remeberPassword")));
         QVERIFY(Defaults::standard().boolForKey(QStringLiteral("autoLogin")));
         testsupport::AppSession::settle(false);
-        QCOMPARE(CredentialStore::standard().read(QStringLiteral("password")), QStringLiteral("s3cret"));
+        QCOMPARE(testsupport::AppSession::storedCredential(QStringLiteral("password")), QStringLiteral("s3cret"));
     }
 
     void loginScreenFrames_data()
@@ -479,6 +513,7 @@ private slots:
         typeAndLogin(QStringLiteral("student"), QStringLiteral("s3cret"));
         QTRY_VERIFY(qobject_cast<MainViewController *>(top()));
         launch();
+        QTRY_VERIFY(login()->storedPasswordKnown());
         QCOMPARE(login()->userNameField->text(), QStringLiteral("student"));
         QCOMPARE(login()->passwordField->text(), QString());
         QVERIFY(!login()->remeberPasswordCheckBox()->checked());
@@ -506,6 +541,7 @@ private slots:
         session.stop();
         logs.clear();
         launch(); // neither fills the fields nor logs in by itself
+        QTRY_VERIFY(login()->storedPasswordKnown());
         QCOMPARE(login()->userNameField->text(), QString());
         QCOMPARE(login()->passwordField->text(), QString());
         // The launch decides on the automatic login before it returns, and

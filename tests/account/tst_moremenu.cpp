@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(defaults.stringForKey(QStringLiteral("username")), QStringLiteral("student"));
         QVERIFY(defaults.boolForKey(QStringLiteral("remeberPassword")));
         QVERIFY(defaults.boolForKey(QStringLiteral("autoLogin")));
-        QCOMPARE(CredentialStore::standard().read(QStringLiteral("password")), QStringLiteral("s3cret"));
+        QCOMPARE(testsupport::AppSession::storedCredential(QStringLiteral("password")), QStringLiteral("s3cret"));
         QCOMPARE(login->userNameField->text(), QStringLiteral("student"));
     }
 };

@@ -149,6 +149,21 @@ QColor pixel(QWidget *widget, int x, int y)
 class TestControls : public QObject {
     Q_OBJECT
 private slots:
+    // The bundle's images are rendered once and kept; names it does not
+    // hold (a server's icon names) are not kept, however many come.
+    void namedImagesKeepOnlyTheBundles()
+    {
+        const int before = Images::keptCount();
+        const QPixmap first = Images::named(QStringLiteral("title_back"));
+        QVERIFY(!first.isNull());
+        QCOMPARE(Images::named(QStringLiteral("title_back")).cacheKey(), first.cacheKey());
+        const int kept = Images::keptCount();
+        QVERIFY(kept <= before + 1);
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(Images::named(QStringLiteral("icon_%1_").arg(i) + QString(500, QLatin1Char('x'))).isNull());
+        QCOMPARE(Images::keptCount(), kept);
+    }
+
     void alertReportsHowItWasClosed()
     {
         QList<int> answers;

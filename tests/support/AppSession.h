@@ -39,6 +39,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -167,6 +168,17 @@ public:
         };
         while (busy() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    // What the credential store answers for the key, waited for.
+    static QString storedCredential(const QString &key)
+    {
+        std::optional<QString> answer;
+        QObject context;
+        platform::CredentialStore::standard().read(key, &context, [&](const QString &value) { answer = value; });
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 5000))
+            return QStringLiteral("(no answer)");
+        return answer.value_or(QStringLiteral("(no answer)"));
     }
 
     // Signs the user in with these module keys and pushes a new main screen.

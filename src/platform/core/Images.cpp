@@ -29,15 +29,29 @@ QString pathOf(const QString &name)
 }
 } // namespace
 
+// Rendered once each: only the bundle's own images are kept, so names that
+// come from elsewhere (a server's icon names) cannot grow the cache.
+namespace {
+QHash<QString, QPixmap> &cache()
+{
+    static QHash<QString, QPixmap> images;
+    return images;
+}
+} // namespace
+
 QPixmap named(const QString &name)
 {
-    static QHash<QString, QPixmap> cache;
+    QHash<QString, QPixmap> &cache = Images::cache();
     auto it = cache.constFind(name);
     if (it != cache.constEnd())
         return *it;
 
     QPixmap pixmap;
     const QString path = pathOf(name);
+    if (path.isEmpty()) {
+        log(QStringLiteral("Images: no image named %1").arg(name.left(80)));
+        return pixmap;
+    }
     if (path.endsWith(QLatin1String(".svg"))) {
         QSvgRenderer renderer(path);
         const QSize size = renderer.defaultSize();
@@ -45,10 +59,8 @@ QPixmap named(const QString &name)
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         renderer.render(&painter);
-    } else if (!path.isEmpty()) {
-        pixmap.load(path);
     } else {
-        log(QStringLiteral("Images: no image named %1").arg(name));
+        pixmap.load(path);
     }
     cache.insert(name, pixmap);
     return pixmap;
@@ -63,6 +75,11 @@ QPixmap stretched(const QPixmap &image, const QSize &size, const QMargins &caps)
     QPainter painter(&out);
     qDrawBorderPixmap(&painter, QRect(QPoint(0, 0), size), caps, image);
     return out;
+}
+
+int keptCount()
+{
+    return int(cache().size());
 }
 
 bool exists(const QString &name)

@@ -11,6 +11,8 @@ namespace platform {
 namespace Images {
 
 QPixmap named(const QString &name);
+// How many rendered images are kept (the bundle's, each once).
+int keptCount();
 
 // The active skin prefix that fills "%@" in skin image names
 // ("%@_list_bg" -> "new_list_bg").

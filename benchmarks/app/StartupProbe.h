@@ -29,7 +29,9 @@ inline void reportMainReached()
     std::printf("main %lld\n", monotonicNs());
 }
 
-// Kilobytes of the "Rss:" and the two "Private_" lines of smaps_rollup.
+// Kilobytes of the "Rss:" and "Private_Dirty:" lines of smaps_rollup: the
+// memory only this process wrote (a library's clean pages count as private
+// only while no other process maps them, which says nothing of the program).
 inline void memoryKiB(long *resident, long *privateKiB)
 {
     *resident = *privateKiB = -1;
@@ -41,7 +43,7 @@ inline void memoryKiB(long *resident, long *privateKiB)
         const long kib = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
         if (line.startsWith("Rss:"))
             *resident = kib;
-        else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+        else if (line.startsWith("Private_Dirty:"))
             priv += kib;
     }
     *privateKiB = priv;

@@ -50,23 +50,33 @@ protected:
 };
 } // namespace
 
+// The platform's launch picture for the screen's height over the whole
+// window, under the status bar: the first frame, as the phone shows it from
+// the start, while the first screens are built behind it.
+void AppDelegate::showLaunchPicture()
+{
+    const Device &device = Device::current();
+    launchPicture_ = new QLabel(window.get());
+    launchPicture_->setObjectName(QStringLiteral("launchPicture"));
+    launchPicture_->setGeometry(0, 0, device.screenWidth, device.screenHeight);
+    launchPicture_->setScaledContents(true);
+    launchPicture_->setPixmap(
+        Images::named(device.isFourInch() ? QStringLiteral("Default-568h") : QStringLiteral("Default")));
+    launchPicture_->show();
+    window->statusBar()->raise();
+    window->makeKeyAndVisible();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void AppDelegate::holdLaunch()
 {
+    launchPicture_->raise();
+    window->statusBar()->raise();
     if (launchHoldMs <= 0) {
         QCoreApplication::processEvents(); // the window shows before anything else runs
+        delete launchPicture_.data();
         return;
     }
-    // The platform's launch picture for the screen's height covers the
-    // window, under the status bar, while the main thread is held.
-    const Device &device = Device::current();
-    auto *picture = new QLabel(window.get());
-    picture->setObjectName(QStringLiteral("launchPicture"));
-    picture->setGeometry(0, 0, device.screenWidth, device.screenHeight);
-    picture->setScaledContents(true);
-    picture->setPixmap(Images::named(device.isFourInch() ? QStringLiteral("Default-568h") : QStringLiteral("Default")));
-    picture->show();
-    picture->raise();
-    window->statusBar()->raise();
     // A window system maps the window a little later: a paint before it is
     // exposed shows nothing, and the held thread could not paint again.
     QElapsedTimer mapping;
@@ -85,7 +95,7 @@ void AppDelegate::holdLaunch()
     QCoreApplication::instance()->installEventFilter(&swallower);
     QCoreApplication::processEvents();
     QCoreApplication::instance()->removeEventFilter(&swallower);
-    delete picture;
+    delete launchPicture_.data();
 }
 
 AppDelegate::AppDelegate() = default;
@@ -111,6 +121,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QVariantMap &launchOptions
     stats.startWithAppKey(edition.statisticsAppId);
 
     window = std::make_unique<Window>();
+    showLaunchPicture();
 
     Defaults &defaults = Defaults::standard();
     ViewControllerPtr first;

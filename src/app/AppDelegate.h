@@ -4,7 +4,9 @@
 #include "platform/screens/Window.h"
 #include "ui/Session.h"
 
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -61,10 +63,13 @@ public:
     std::shared_ptr<platform::NavigationController> navigationController;
 
 private:
+    void showLaunchPicture();
     void holdLaunch();
     // A login screen whose accepted login opens the main tab screen.
     std::shared_ptr<UserLoginViewController> makeLoginScreen();
     void openLoginFromGuide();
     void openMain(UserLoginViewController &login);
     void signOut();
+
+    QPointer<QLabel> launchPicture_; // until the launch hold ends
 };

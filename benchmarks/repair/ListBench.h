@@ -1,44 +1,39 @@
 #pragma once
 
-// What the list benchmarks share: the peak memory beside the times, and a
-// scroll of a table from its first row to its last.
+// What the list benchmarks share: the peak memory beside the times, and
+// scrolling a table beside a QListView of the same rows.
 
 #include "PeakMemory.h"
-#include "platform/views/TableView.h"
+#include "ScrollBench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QListView>
+#include <QStandardItemModel>
 
 inline void reportPeak(benchmark::State &state)
 {
     state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
-// Each iteration scrolls the table end to end, `state.range(0)` points a
-// frame, and back to the top. Counts the rows, the frames and the most
-// row widgets that existed at once.
-inline void scrollEndToEnd(benchmark::State &state, platform::TableView *table)
+// A list view of `rows` items of one height, each made by `item`, at the
+// table's place on screen.
+template <typename MakeItem>
+std::unique_ptr<QListView> referenceList(int rows, int height, const QSize &size, MakeItem item)
 {
-    const qreal step = state.range(0);
-    int steps = 0;
-    int mostCells = 0;
-    for (auto _ : state) {
-        const qreal end = table->maximumOffset().y();
-        for (qreal y = 0; y <= end; y += step) {
-            table->setContentOffset(QPointF(0, y));
-            table->repaint();
-            // One turn of the event loop per frame, as on screen: rows
-            // that left the view are deleted there.
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            mostCells = std::max(mostCells, int(table->findChildren<platform::TableViewCell *>().size()));
-            ++steps;
-        }
-        table->setContentOffset(QPointF(0, 0));
+    auto *model = new QStandardItemModel(rows, 1);
+    for (int r = 0; r < rows; ++r) {
+        QStandardItem *made = item(r);
+        made->setSizeHint(QSize(size.width(), height));
+        model->setItem(r, made);
     }
-    state.counters["rows"] = table->numberOfRows();
-    state.counters["most_cell_widgets"] = mostCells;
-    state.counters["frames"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
-    reportPeak(state);
+    auto view = std::make_unique<QListView>();
+    model->setParent(view.get());
+    view->setModel(model);
+    view->setUniformItemSizes(true);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->resize(size);
+    view->show();
+    return view;
 }

@@ -1,6 +1,7 @@
 // The not-accepted list filled with 10,000 orders: how long a refresh reply
 // of that size takes to show, and one scroll from the first row to the
-// last. Peak memory (VmHWM) is reported beside the times.
+// last, beside a QListView of the same rows (their texts and pictures) in
+// the same run. Peak memory (VmHWM) is reported beside the times.
 
 #include "BenchMain.h"
 #include "app/Screens.h"
@@ -31,6 +32,7 @@ constexpr int kOrders = 10000;
 
 std::shared_ptr<StudentRepairViewController> screen;
 QString bigReply;
+std::unique_ptr<QListView> reference;
 
 QString ordersReply(int n)
 {
@@ -61,11 +63,43 @@ void BM_ShowRefreshReply(benchmark::State &state)
 
 void BM_ScrollEndToEnd(benchmark::State &state)
 {
-    scrollEndToEnd(state, screen->noGetTableView);
+    bench::scrollTable(state, screen->noGetTableView);
+    reportPeak(state);
+}
+
+// Each row the texts of its two orders, over the first one's box picture,
+// with its status label image.
+std::unique_ptr<QListView> referenceOrders(const QJsonArray &orders, const QSize &size)
+{
+    const int rows = int(orders.size() + 1) / 2;
+    return referenceList(rows, 156, size, [&](int r) {
+        QStringList lines;
+        for (int i = 2 * r; i < qMin<int>(2 * r + 2, int(orders.size())); ++i) {
+            const QJsonObject o = orders.at(i).toObject();
+            lines << QStringLiteral("%1(%2)").arg(o["itemPname"].toString(), o["itemName"].toString())
+                  << QStringLiteral("报修地点 ") + o["roomName"].toString()
+                  << QStringLiteral("报修时间 ") + o["startTime"].toString();
+        }
+        auto *item = new QStandardItem(lines.join('\n'));
+        item->setBackground(QBrush(platform::Images::skin(QStringLiteral("%@_list_bg%1").arg(2 * (r % 3) + 1))));
+        item->setIcon(QIcon(platform::Images::named(QStringLiteral("lable_fx"))));
+        return item;
+    });
+}
+
+void BM_ScrollBesideQListView(benchmark::State &state)
+{
+    bench::scrollBesideQListView(state, screen->noGetTableView, reference.get());
 }
 
 BENCHMARK(BM_ShowRefreshReply)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ScrollEndToEnd)
+    ->ArgName("points_per_frame")
+    ->Arg(156)
+    ->Arg(411)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ScrollBesideQListView)
     ->ArgName("points_per_frame")
     ->Arg(156)
     ->Arg(411)
@@ -111,8 +145,12 @@ int main(int argc, char **argv)
     screen->recivedRepairFormList(0, true, net::Reply(bigReply));
     if (screen->noGetTableView->numberOfRows() != kOrders / 2 + 1)
         return 2;
+    const QJsonArray orders = QJsonDocument::fromJson(bigReply.toUtf8()).object().value("data").toArray();
+    reference = referenceOrders(orders, screen->noGetTableView->size());
 
     bench::runBenchmarks(argc, argv);
+    bench::printRatios("order list scroll");
+    reference.reset();
     screen.reset();
     return 0;
 }

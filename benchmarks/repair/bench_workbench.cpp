@@ -1,5 +1,6 @@
 // The workbench's materials list with 10,000 rows: one scroll from the
-// first row to the last (only the visible rows exist as widgets), and a
+// first row to the last (only the visible rows exist as widgets), beside a
+// QListView of the same rows in the same run, and a
 // header tap to the new first row of the re-sorted list (request, reply of
 // 10 or 10,000 rows, rows on screen) through the loopback server.
 // Peak memory (VmHWM) is reported beside the times.
@@ -42,6 +43,7 @@ testsupport::TestServer *server = nullptr;
 std::shared_ptr<WorkBenchViewController> screen;
 std::map<QString, QByteArray> replies; // by "order", each with its own first row
 int rowsPerReply = 10000;
+std::unique_ptr<QListView> reference;
 
 // A reply whose rows are named by the sort ("0", "1", "2") and index.
 QByteArray materials(const QString &order, int n)
@@ -97,7 +99,29 @@ QAbstractButton *button(const char *name)
 
 void BM_ScrollMaterials(benchmark::State &state)
 {
-    scrollEndToEnd(state, screen->thingTableView);
+    bench::scrollTable(state, screen->thingTableView);
+    reportPeak(state);
+}
+
+// Each row the texts of one material with their captions, on white.
+std::unique_ptr<QListView> referenceMaterials(const QSize &size)
+{
+    const QJsonArray records = QJsonDocument::fromJson(replies["0"]).object().value("data").toArray();
+    return referenceList(int(records.size()), 88, size, [&](int r) {
+        const QJsonObject o = records.at(r).toObject();
+        const QString unit = o["unit"].toString();
+        auto *item = new QStandardItem(QStringLiteral("%1\n品牌：%2    月使用量：%3%4\n型号：%5    总库存量：%6%4")
+                                           .arg(o["assetsName"].toString(), o["brand"].toString(),
+                                                QString::number(o["monthUsedCount"].toInt()), unit,
+                                                o["specification"].toString(), o["stockCount"].toString()));
+        item->setBackground(Qt::white);
+        return item;
+    });
+}
+
+void BM_ScrollBesideQListView(benchmark::State &state)
+{
+    bench::scrollBesideQListView(state, screen->thingTableView, reference.get());
 }
 
 // A header tap: the re-sort request, its reply of `rows` records and the
@@ -117,6 +141,12 @@ void BM_HeaderTapToFirstRow(benchmark::State &state)
 }
 
 BENCHMARK(BM_ScrollMaterials)
+    ->ArgName("points_per_frame")
+    ->Arg(88)
+    ->Arg(291)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ScrollBesideQListView)
     ->ArgName("points_per_frame")
     ->Arg(88)
     ->Arg(291)
@@ -173,8 +203,11 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     if (screen->thingTableView->numberOfRows() != 10001)
         return 3;
+    reference = referenceMaterials(screen->thingTableView->size());
 
     bench::runBenchmarks(argc, argv);
+    bench::printRatios("materials scroll");
+    reference.reset();
     screen.reset();
     return 0;
 }

@@ -1,12 +1,16 @@
 // A table of 10,000 order-sized rows (156 points, two labels each), filled and
-// scrolled end to end on the offscreen platform. Reports the time and the
-// process's peak memory (VmHWM).
+// scrolled end to end on the offscreen platform, beside a QListView of the
+// same rows in the same run. Reports the time and the process's peak
+// memory (VmHWM).
 #include "BenchMain.h"
+#include "ScrollBench.h"
 #include "platform/views/TableView.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
+#include <QStringListModel>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +31,15 @@ long statusKilobytes(const char *field)
     return -1;
 }
 
+QString title(int row)
+{
+    return QStringLiteral("水电维修(水龙头) %1").arg(row);
+}
+QString time(int row)
+{
+    return QStringLiteral("2014-03-0%1 10:00").arg(row % 9 + 1);
+}
+
 struct Orders : TableViewDataSource {
     int rows = 10000;
     int numberOfRows(TableView *) override { return rows; }
@@ -43,9 +56,8 @@ struct Orders : TableViewDataSource {
             time->setObjectName(QStringLiteral("time"));
             time->setGeometry(18, 128, 130, 11);
         }
-        cell->findChild<QLabel *>(QStringLiteral("title"))->setText(QStringLiteral("水电维修(水龙头) %1").arg(row));
-        cell->findChild<QLabel *>(QStringLiteral("time"))
-            ->setText(QStringLiteral("2014-03-0%1 10:00").arg(row % 9 + 1));
+        cell->findChild<QLabel *>(QStringLiteral("title"))->setText(title(row));
+        cell->findChild<QLabel *>(QStringLiteral("time"))->setText(time(row));
         return cell;
     }
 };
@@ -104,11 +116,49 @@ void BM_ScrollEndToEnd(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollEndToEnd)->Args({52, 10000})->Args({156, 100})->Args({156, 10000})->Unit(benchmark::kMillisecond);
 
+struct TwoLines : QStringListModel {
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::SizeHintRole)
+            return QSize(320, kRowHeight);
+        return QStringListModel::data(index, role);
+    }
+};
+
+// The same 10,000 rows in our table and in a QListView of two-line items of
+// the same height, scrolled in the same frame loop, in pairs.
+void BM_ScrollBesideQListView(benchmark::State &state)
+{
+    Screen screen;
+    screen.table->reloadData();
+    QStringList rows;
+    for (int r = 0; r < screen.orders.rows; ++r)
+        rows << title(r) + QLatin1Char('\n') + time(r);
+    TwoLines model;
+    model.setStringList(rows);
+    QListView view;
+    view.setModel(&model);
+    view.setUniformItemSizes(true);
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(screen.table->size());
+    view.show();
+    QCoreApplication::processEvents();
+    bench::scrollBesideQListView(state, screen.table, &view);
+}
+BENCHMARK(BM_ScrollBesideQListView)
+    ->ArgName("points_per_frame")
+    ->Arg(156)
+    ->Arg(411)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     bench::useOffscreenByDefault();
     QApplication app(argc, argv);
-    return bench::runBenchmarks(argc, argv);
+    bench::runBenchmarks(argc, argv);
+    bench::printRatios("table scroll");
+    return 0;
 }

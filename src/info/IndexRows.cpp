@@ -25,50 +25,108 @@ void addLine(QWidget *content, int y)
     looks::filledRect(content, QRect(0, y, looks::kScreenWidth, 1), looks::lineGrey());
 }
 
-// One line of a row: a text that does not fit ends in an ellipsis.
-QLabel *line(QWidget *content, const QRect &frame, const QString &text, const looks::TextStyle &style)
+// A text on one line of `width`: one that does not fit ends in an ellipsis.
+QString oneLine(const QString &text, const looks::TextStyle &style, int width)
 {
-    return looks::plainLabel(content, frame, cutToLines(text, style.font(), frame.width(), 1), style);
+    return cutToLines(text, style.font(), width, 1);
 }
 
-void fillOrder(QWidget *content, const IndexFeed::Entry &e)
-{
-    const QString icon = IndexFeed::iconImageName(e.iconName);
-    if (!icon.isEmpty())
-        looks::imageLabel(content, looks::frame(10, 17.5, 17, 17), icon);
-    // The title takes the width of its text, the content the rest up to the arrow.
-    const QString title = cutToLines(e.title, kOrderTitle.font(), kTextRight - kTextLeft, 1);
-    const int titleWidth = qMin(QFontMetrics(kOrderTitle.font()).horizontalAdvance(title), kTextRight - kTextLeft);
-    looks::plainLabel(content, QRect(kTextLeft, 19, titleWidth, 14), title, kOrderTitle);
-    const int contentLeft = kTextLeft + titleWidth + 5;
-    line(content, QRect(contentLeft, 19, qMax(0, kTextRight - contentLeft), 14), e.content, kEntryContent);
-    looks::imageLabel(content, looks::frame(294, 18.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
-    addLine(content, 52);
-}
+// A white row that shows no highlight when touched.
+class FeedRow : public TableViewCell {
+public:
+    explicit FeedRow(const QString &identifier) : TableViewCell(identifier)
+    {
+        setSelectionStyle(SelectionStyle::None);
+        setBackgroundColor(this, Qt::white);
+    }
+};
 
-void fillText(QWidget *content, const IndexFeed::Entry &e)
-{
-    line(content, QRect(kTextLeft, 10, kTextRight - kTextLeft, 14), e.title, kEntryTitle);
-    line(content, QRect(kTextLeft, 37, kTextRight - kTextLeft, 14), e.content, kEntryContent);
-    looks::imageLabel(content, QRect(294, 23, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
-    addLine(content, 61);
-}
+// An order: its icon, then its title as wide as its text and the content
+// in the rest up to the arrow.
+class OrderRow : public FeedRow {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("orderEntryCell");
+
+    OrderRow() : FeedRow(kReuseIdentifier)
+    {
+        QWidget *content = contentView();
+        icon_ = looks::imageLabel(content, looks::frame(10, 17.5, 17, 17), QString());
+        title_ = looks::plainLabel(content, QRect(), QString(), kOrderTitle);
+        text_ = looks::plainLabel(content, QRect(), QString(), kEntryContent);
+        looks::imageLabel(content, looks::frame(294, 18.5, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
+        addLine(content, 52);
+    }
+
+    void fill(const IndexFeed::Entry &e)
+    {
+        const QString icon = IndexFeed::iconImageName(e.iconName);
+        icon_->setVisible(!icon.isEmpty());
+        if (!icon.isEmpty())
+            looks::showImage(icon_, icon);
+        const QString title = oneLine(e.title, kOrderTitle, kTextRight - kTextLeft);
+        const int titleWidth = qMin(QFontMetrics(kOrderTitle.font()).horizontalAdvance(title), kTextRight - kTextLeft);
+        title_->setGeometry(kTextLeft, 19, titleWidth, 14);
+        title_->setText(title);
+        const int contentLeft = kTextLeft + titleWidth + 5;
+        const int contentWidth = qMax(0, kTextRight - contentLeft);
+        text_->setGeometry(contentLeft, 19, contentWidth, 14);
+        text_->setText(oneLine(e.content, kEntryContent, contentWidth));
+    }
+
+private:
+    QLabel *icon_, *title_, *text_;
+};
+
+// A thread or notice: title and content on two lines.
+class TextRow : public FeedRow {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("textEntryCell");
+
+    TextRow() : FeedRow(kReuseIdentifier)
+    {
+        QWidget *content = contentView();
+        title_ = looks::plainLabel(content, QRect(kTextLeft, 10, kTextRight - kTextLeft, 14), QString(), kEntryTitle);
+        text_ = looks::plainLabel(content, QRect(kTextLeft, 37, kTextRight - kTextLeft, 14), QString(), kEntryContent);
+        looks::imageLabel(content, QRect(294, 23, 15, 15), Images::skinned(QStringLiteral("%@_icon_12")));
+        addLine(content, 61);
+    }
+
+    void fill(const IndexFeed::Entry &e)
+    {
+        title_->setText(oneLine(e.title, kEntryTitle, kTextRight - kTextLeft));
+        text_->setText(oneLine(e.content, kEntryContent, kTextRight - kTextLeft));
+    }
+
+private:
+    QLabel *title_, *text_;
+};
+
+// Any other type: white and empty.
+class InertRow : public FeedRow {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("inertEntryCell");
+    InertRow() : FeedRow(kReuseIdentifier) {}
+};
 
 } // namespace
 
-TableViewCell *row(const IndexFeed::Entry &entry)
+TableViewCell *row(TableView *table, const IndexFeed::Entry &entry)
 {
-    auto *cell = new TableViewCell();
-    cell->setGeometry(0, 0, looks::kScreenWidth, 50);
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    setBackgroundColor(cell, Qt::white);
     switch (entry.kind) {
-    case IndexFeed::Kind::Order: fillOrder(cell->contentView(), entry); break;
+    case IndexFeed::Kind::Order: {
+        OrderRow *cell = table->reusableCell<OrderRow>();
+        cell->fill(entry);
+        return cell;
+    }
     case IndexFeed::Kind::Thread:
-    case IndexFeed::Kind::Notice: fillText(cell->contentView(), entry); break;
+    case IndexFeed::Kind::Notice: {
+        TextRow *cell = table->reusableCell<TextRow>();
+        cell->fill(entry);
+        return cell;
+    }
     case IndexFeed::Kind::Inert: break;
     }
-    return cell;
+    return table->reusableCell<InertRow>();
 }
 
 } // namespace IndexRows

@@ -107,9 +107,9 @@ int IndexViewController::heightForRow(TableView *, int row)
     return row >= 0 && row < entries_.size() ? IndexFeed::rowHeight(entries_.at(row).kind) : 0;
 }
 
-TableViewCell *IndexViewController::cellForRow(TableView *, int row)
+TableViewCell *IndexViewController::cellForRow(TableView *table, int row)
 {
-    return row >= 0 && row < entries_.size() ? IndexRows::row(entries_.at(row)) : new TableViewCell();
+    return row >= 0 && row < entries_.size() ? IndexRows::row(table, entries_.at(row)) : new TableViewCell();
 }
 
 void IndexViewController::didSelectRow(TableView *, int row)

@@ -36,6 +36,26 @@ int textHeight(const QString &text, const QFont &font, int width)
     return QFontMetrics(font).boundingRect(QRect(0, 0, width, 20000), Qt::TextWordWrap, text).height();
 }
 
+QWidget *whiteCard(QWidget *parent, const QRect &frame)
+{
+    auto *card = new QWidget(parent);
+    card->setGeometry(frame);
+    setBackgroundColor(card, Qt::white);
+    return card;
+}
+
+QLabel *named(QLabel *label, const char *name)
+{
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+ClearRow::ClearRow(const QString &reuseIdentifier) : TableViewCell(reuseIdentifier)
+{
+    setSelectionStyle(SelectionStyle::None);
+    setBackgroundColor(this, Qt::transparent);
+}
+
 TableViewCell *clearCell(int height)
 {
     auto *cell = new TableViewCell();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/views/TableView.h"
 #include "ui/Looks.h"
 
 #include <QColor>
@@ -7,11 +8,8 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QWidget;
-
-namespace platform {
-class TableViewCell;
-}
 
 // What the rows of the notices, the board and the thread share.
 namespace InfoRows {
@@ -26,11 +24,22 @@ QColor skinColour(const QString &name);
 // A text style in a colour of the skin colour table.
 looks::TextStyle skinText(int size, const QString &colourName, bool bold = false);
 
+// The white card a row's texts lie on.
+QWidget *whiteCard(QWidget *parent, const QRect &frame);
+// A label given the object name that tests and the screen find it by.
+QLabel *named(QLabel *label, const char *name);
+
 // The height of a text wrapped at word boundaries within `width`, as a
 // word-wrapping label draws it.
 int textHeight(const QString &text, const QFont &font, int width);
 
 // A clear cell that shows no highlight when touched.
 platform::TableViewCell *clearCell(int height);
+
+// The same as the base of a reused row, whose views it makes once.
+class ClearRow : public platform::TableViewCell {
+public:
+    explicit ClearRow(const QString &reuseIdentifier);
+};
 
 } // namespace InfoRows

@@ -5,8 +5,9 @@
 #include <QJsonObject>
 
 namespace platform {
+class TableView;
 class TableViewCell;
-}
+} // namespace platform
 
 // The rows of the message-board list. A message record ("messageId",
 // "title", "typeName", "createName", "createUserId", "count",
@@ -15,7 +16,8 @@ namespace MessageBoardRows {
 
 constexpr int kRowHeight = 79; // every row, the load-more row included
 
-platform::TableViewCell *messageRow(const QJsonObject &record);
+// In a reused row of the table where there is one.
+platform::TableViewCell *messageRow(platform::TableView *table, const QJsonObject &record);
 ui::LoadMoreLooks loadMoreLooks();
 
 } // namespace MessageBoardRows

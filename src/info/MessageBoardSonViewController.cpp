@@ -99,9 +99,9 @@ TableViewCell *MessageBoardSonViewController::cellForRow(TableView *tableView, i
         return paged_.loadMoreCell(tableView);
     const QJsonObject record = paged_.list.records.at(row).toObject();
     if (row == 0)
-        return MessageThreadRows::openingRow(record);
+        return MessageThreadRows::openingRow(tableView, record);
     const std::shared_ptr<UserModel> user = ui::signedInUser();
-    return MessageThreadRows::replyRow(record, user ? user->userId : QString());
+    return MessageThreadRows::replyRow(tableView, record, user ? user->userId : QString());
 }
 
 // ---- the reply bar

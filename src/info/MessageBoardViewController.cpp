@@ -63,7 +63,7 @@ TableViewCell *MessageBoardViewController::cellForRow(TableView *tableView, int 
 {
     if (paged_.isLoadMoreRow(row))
         return paged_.loadMoreCell(tableView);
-    return MessageBoardRows::messageRow(paged_.list.records.at(row).toObject());
+    return MessageBoardRows::messageRow(tableView, paged_.list.records.at(row).toObject());
 }
 
 void MessageBoardViewController::openThread(int row)

@@ -50,61 +50,121 @@ int replyHeight(const QJsonObject &reply)
     return textHeight(text(reply, QStringLiteral("content")), looks::systemFont(15), 290) + 49;
 }
 
-TableViewCell *openingRow(const QJsonObject &message)
+namespace {
+
+// The opening message on its card, made once per cell; its lines move down
+// with the height of its title.
+class OpeningRow : public InfoRows::ClearRow {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("openingCell");
+
+    OpeningRow() : ClearRow(kReuseIdentifier)
+    {
+        QWidget *content = contentView();
+        background_ = imageLabel(content, QRect(), QString());
+        title_ = wrapped(plainLabel(content, QRect(), QString(), kTitleText));
+        title_->setObjectName(QStringLiteral("title"));
+        authorIcon_ = imageLabel(content, QRect(10, 0, 15, 15), QStringLiteral("icon_jy_1"));
+        author_ = plainLabel(content, QRect(), QString(), kPaleText);
+        author_->setObjectName(QStringLiteral("author"));
+        date_ = plainLabel(content, QRect(), QString(), kPaleText.aligned(Qt::AlignRight | Qt::AlignVCenter));
+        date_->setObjectName(QStringLiteral("date"));
+        dateIcon_ = imageLabel(content, QRect(0, 0, 15, 15), QStringLiteral("icon_jy_2"));
+        typeIcon_ = imageLabel(content, QRect(10, 0, 15, 15), QStringLiteral("icon_jylx"));
+        type_ = plainLabel(content, QRect(), QString(), kPaleText);
+        type_->setObjectName(QStringLiteral("typeName"));
+        content_ = wrapped(plainLabel(content, QRect(), QString(), kPaleText));
+        content_->setObjectName(QStringLiteral("content"));
+    }
+
+    void fill(const QJsonObject &message)
+    {
+        const int height = openingHeight(message);
+        if (background_->height() != height) {
+            background_->setGeometry(0, 0, looks::kScreenWidth, height);
+            background_->setPixmap(Images::stretched(Images::named(QStringLiteral("jy_bg")), background_->size(),
+                                                     QMargins(50, 10, 10, 10)));
+        }
+
+        const QString title = text(message, QStringLiteral("title"));
+        const int titleBottom = 12 + textHeight(title, kTitleText.font(), 300);
+        title_->setGeometry(10, 12, 300, titleBottom - 12);
+        title_->setText(title);
+
+        const int line1 = titleBottom + 10;
+        authorIcon_->move(10, line1);
+        author_->setGeometry(30, line1, 50, 15);
+        author_->setText(text(message, QStringLiteral("createName")));
+        date_->setText(text(message, QStringLiteral("createDate")));
+        const int width = QFontMetrics(date_->font()).horizontalAdvance(date_->text());
+        date_->setGeometry(310 - width, line1, width, 15);
+        dateIcon_->move(date_->x() - 22, line1);
+
+        const int line2 = line1 + 15 + 10;
+        typeIcon_->move(10, line2);
+        type_->setGeometry(30, line2, 50, 15);
+        type_->setText(text(message, QStringLiteral("typeName")));
+
+        const QString body = text(message, QStringLiteral("content"));
+        content_->setGeometry(10, line2 + 15 + 10, 300, textHeight(body, kPaleText.font(), 290));
+        content_->setText(body);
+    }
+
+private:
+    QLabel *background_, *title_, *authorIcon_, *author_, *date_, *dateIcon_, *typeIcon_, *type_, *content_;
+};
+
+// A reply, made once per cell; its line follows the height of its text.
+class ReplyRow : public InfoRows::ClearRow {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("replyCell");
+
+    ReplyRow() : ClearRow(kReuseIdentifier)
+    {
+        QWidget *content = contentView();
+        author_ = plainLabel(content, QRect(15, 12, 100, 13), QString(),
+                             skinText(13, QStringLiteral("MessageBoardSonViewControllerName")));
+        author_->setObjectName(QStringLiteral("author"));
+        date_ = plainLabel(content, QRect(120, 12, 180, 13), QString(),
+                           skinText(11, QStringLiteral("MessageBoardSonViewControllerDate"))
+                               .aligned(Qt::AlignRight | Qt::AlignVCenter));
+        date_->setObjectName(QStringLiteral("date"));
+        content_ = wrapped(plainLabel(content, QRect(15, 36, 290, 0), QString(),
+                                      skinText(12, QStringLiteral("MessageBoardSonViewControllerContent"))));
+        content_->setObjectName(QStringLiteral("content"));
+        line_ = looks::filledRect(content, QRect(10, 48, 300, 1),
+                                  skinColour(QStringLiteral("MessageBoardSonViewControllerSub")));
+    }
+
+    void fill(const QJsonObject &reply, const QString &userId)
+    {
+        author_->setText(replyAuthor(reply, userId));
+        date_->setText(text(reply, QStringLiteral("createDate")));
+        const QString body = text(reply, QStringLiteral("content"));
+        const int bodyHeight = textHeight(body, content_->font(), 290);
+        content_->setGeometry(15, 36, 290, bodyHeight);
+        content_->setText(body);
+        line_->move(10, 36 + bodyHeight + 12);
+    }
+
+private:
+    QLabel *author_, *date_, *content_;
+    QWidget *line_;
+};
+
+} // namespace
+
+TableViewCell *openingRow(TableView *table, const QJsonObject &message)
 {
-    const int height = openingHeight(message);
-    TableViewCell *cell = InfoRows::clearCell(height);
-    QWidget *content = cell->contentView();
-    QLabel *background = imageLabel(content, QRect(0, 0, looks::kScreenWidth, height), QString());
-    background->setPixmap(
-        Images::stretched(Images::named(QStringLiteral("jy_bg")), background->size(), QMargins(50, 10, 10, 10)));
-
-    const QString title = text(message, QStringLiteral("title"));
-    const int titleBottom = 12 + textHeight(title, kTitleText.font(), 300);
-    wrapped(plainLabel(content, QRect(10, 12, 300, titleBottom - 12), title, kTitleText))
-        ->setObjectName(QStringLiteral("title"));
-
-    const int line1 = titleBottom + 10;
-    imageLabel(content, QRect(10, line1, 15, 15), QStringLiteral("icon_jy_1"));
-    plainLabel(content, QRect(30, line1, 50, 15), text(message, QStringLiteral("createName")), kPaleText)
-        ->setObjectName(QStringLiteral("author"));
-    QLabel *date = plainLabel(content, QRect(190, line1, 120, 15), text(message, QStringLiteral("createDate")),
-                              kPaleText.aligned(Qt::AlignRight | Qt::AlignVCenter));
-    date->setObjectName(QStringLiteral("date"));
-    const int width = QFontMetrics(date->font()).horizontalAdvance(date->text());
-    date->setGeometry(310 - width, line1, width, 15);
-    imageLabel(content, QRect(date->x() - 22, line1, 15, 15), QStringLiteral("icon_jy_2"));
-
-    const int line2 = line1 + 15 + 10;
-    imageLabel(content, QRect(10, line2, 15, 15), QStringLiteral("icon_jylx"));
-    plainLabel(content, QRect(30, line2, 50, 15), text(message, QStringLiteral("typeName")), kPaleText)
-        ->setObjectName(QStringLiteral("typeName"));
-
-    const QString body = text(message, QStringLiteral("content"));
-    wrapped(
-        plainLabel(content, QRect(10, line2 + 15 + 10, 300, textHeight(body, kPaleText.font(), 290)), body, kPaleText))
-        ->setObjectName(QStringLiteral("content"));
+    OpeningRow *cell = table->reusableCell<OpeningRow>();
+    cell->fill(message);
     return cell;
 }
 
-TableViewCell *replyRow(const QJsonObject &reply, const QString &userId)
+TableViewCell *replyRow(TableView *table, const QJsonObject &reply, const QString &userId)
 {
-    TableViewCell *cell = InfoRows::clearCell(replyHeight(reply));
-    QWidget *content = cell->contentView();
-    plainLabel(content, QRect(15, 12, 100, 13), replyAuthor(reply, userId),
-               skinText(13, QStringLiteral("MessageBoardSonViewControllerName")))
-        ->setObjectName(QStringLiteral("author"));
-    plainLabel(
-        content, QRect(120, 12, 180, 13), text(reply, QStringLiteral("createDate")),
-        skinText(11, QStringLiteral("MessageBoardSonViewControllerDate")).aligned(Qt::AlignRight | Qt::AlignVCenter))
-        ->setObjectName(QStringLiteral("date"));
-    const QString body = text(reply, QStringLiteral("content"));
-    const looks::TextStyle bodyText = skinText(12, QStringLiteral("MessageBoardSonViewControllerContent"));
-    const int bodyHeight = textHeight(body, bodyText.font(), 290);
-    wrapped(plainLabel(content, QRect(15, 36, 290, bodyHeight), body, bodyText))
-        ->setObjectName(QStringLiteral("content"));
-    looks::filledRect(content, QRect(10, 36 + bodyHeight + 12, 300, 1),
-                      skinColour(QStringLiteral("MessageBoardSonViewControllerSub")));
+    ReplyRow *cell = table->reusableCell<ReplyRow>();
+    cell->fill(reply, userId);
     return cell;
 }
 

@@ -4,8 +4,9 @@
 #include <QString>
 
 namespace platform {
+class TableView;
 class TableViewCell;
-}
+} // namespace platform
 
 // The rows of a message thread: the opening message on its own card, then
 // the replies, then the load-more row.
@@ -20,7 +21,8 @@ QString replyAuthor(const QJsonObject &reply, const QString &userId);
 int openingHeight(const QJsonObject &message);
 int replyHeight(const QJsonObject &reply);
 
-platform::TableViewCell *openingRow(const QJsonObject &message);
-platform::TableViewCell *replyRow(const QJsonObject &reply, const QString &userId);
+// In a reused row of the table where there is one.
+platform::TableViewCell *openingRow(platform::TableView *table, const QJsonObject &message);
+platform::TableViewCell *replyRow(platform::TableView *table, const QJsonObject &reply, const QString &userId);
 
 } // namespace MessageThreadRows

@@ -10,6 +10,7 @@
 #include <QLabel>
 
 using namespace platform;
+using InfoRows::named;
 using InfoRows::skinColour;
 using InfoRows::skinText;
 using looks::imageLabel;
@@ -29,27 +30,50 @@ QString field(const QJsonObject &notice, const char *key)
 }
 } // namespace
 
-TableViewCell *noticeRow(const QJsonObject &notice)
-{
-    TableViewCell *cell = InfoRows::clearCell(kRowHeight);
-    auto *card = new QWidget(cell->contentView());
-    card->setObjectName(QStringLiteral("card"));
-    card->setGeometry(10, 10, 300, 85);
-    setBackgroundColor(card, Qt::white);
+namespace {
+// A notice on its card, made once per cell.
+class NoticeRow : public InfoRows::ClearRow {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("noticeCell");
 
-    plainLabel(card, QRect(8, 11, 170, 13), field(notice, "noticeTitle"),
-               skinText(13, QStringLiteral("NoticeViewControllerTitle"), NoticeRecord::showsUnread(notice)))
-        ->setObjectName(QStringLiteral("title"));
-    imageLabel(card, QRect(210, 11, 15, 15), Images::skinned(QStringLiteral("%@_icon_7")));
-    plainLabel(card, QRect(233, 11, 80, 15), field(notice, "date"),
-               skinText(11, QStringLiteral("NoticeViewControllerDate")))
-        ->setObjectName(QStringLiteral("date"));
-    looks::filledRect(card, QRect(8, 34, 284, 1), looks::lineGrey());
-    QLabel *content =
-        plainLabel(card, QRect(8, 44, 284, 30), field(notice, "noticeContent"),
-                   skinText(12, QStringLiteral("NoticeViewControllerContent")).aligned(Qt::AlignLeft | Qt::AlignTop));
-    content->setObjectName(QStringLiteral("content"));
-    content->setWordWrap(true);
+    NoticeRow() : ClearRow(kReuseIdentifier)
+    {
+        QWidget *card = InfoRows::whiteCard(contentView(), QRect(10, 10, 300, 85));
+        card->setObjectName(QStringLiteral("card"));
+        title_ = named(plainLabel(card, QRect(8, 11, 170, 13), QString(),
+                                  skinText(13, QStringLiteral("NoticeViewControllerTitle"))),
+                       "title");
+        imageLabel(card, QRect(210, 11, 15, 15), Images::skinned(QStringLiteral("%@_icon_7")));
+        date_ = named(plainLabel(card, QRect(233, 11, 80, 15), QString(),
+                                 skinText(11, QStringLiteral("NoticeViewControllerDate"))),
+                      "date");
+        looks::filledRect(card, QRect(8, 34, 284, 1), looks::lineGrey());
+        content_ = named(
+            plainLabel(
+                card, QRect(8, 44, 284, 30), QString(),
+                skinText(12, QStringLiteral("NoticeViewControllerContent")).aligned(Qt::AlignLeft | Qt::AlignTop)),
+            "content");
+        content_->setWordWrap(true);
+    }
+
+    // The title is bold while the notice is unread.
+    void fill(const QJsonObject &notice)
+    {
+        title_->setFont(looks::systemFont(13, NoticeRecord::showsUnread(notice)));
+        title_->setText(field(notice, "noticeTitle"));
+        date_->setText(field(notice, "date"));
+        content_->setText(field(notice, "noticeContent"));
+    }
+
+private:
+    QLabel *title_, *date_, *content_;
+};
+} // namespace
+
+TableViewCell *noticeRow(TableView *table, const QJsonObject &notice)
+{
+    NoticeRow *cell = table->reusableCell<NoticeRow>();
+    cell->fill(notice);
     return cell;
 }
 

@@ -6,8 +6,9 @@
 #include <QRect>
 
 namespace platform {
+class TableView;
 class TableViewCell;
-}
+} // namespace platform
 
 // The rows of the notice list and of the notice detail.
 namespace NoticeRows {
@@ -15,7 +16,8 @@ namespace NoticeRows {
 constexpr int kRowHeight = 95; // every list row, the load-more row included
 
 // A notice on its card; the title is bold while the notice is unread.
-platform::TableViewCell *noticeRow(const QJsonObject &notice);
+// In a reused row of the table where there is one.
+platform::TableViewCell *noticeRow(platform::TableView *table, const QJsonObject &notice);
 ui::LoadMoreLooks loadMoreLooks();
 
 // The detail's three rows: title with its type badge, author and date, text.

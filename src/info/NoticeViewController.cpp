@@ -78,7 +78,7 @@ TableViewCell *NoticeViewController::cellForRow(TableView *tableView, int row)
 {
     if (paged_.isLoadMoreRow(row))
         return paged_.loadMoreCell(tableView);
-    return NoticeRows::noticeRow(paged_.list.records.at(row).toObject());
+    return NoticeRows::noticeRow(tableView, paged_.list.records.at(row).toObject());
 }
 
 void NoticeViewController::openNotice(int row)

@@ -10,7 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPalette>
+#include <QPainter>
 
 using namespace platform;
 
@@ -23,7 +23,6 @@ using looks::TextStyle;
 const TextStyle kTitle{14, true, looks::orangeText(), Qt::AlignLeft | Qt::AlignTop};
 const TextStyle kValue = looks::kSmallText;
 const TextStyle kBadge{9, false, Qt::white, Qt::AlignCenter};
-const TextStyle kEndText = looks::kCaption.aligned(Qt::AlignCenter);
 
 QLabel *image(QWidget *parent, const QRect &frame, const QString &name)
 {
@@ -52,59 +51,6 @@ std::pair<Line, Line> linesFor(const Context &c)
     if (c.group == RepairForm::kInProgress)
         return {repairman, Line{QStringLiteral("受理时间"), QStringLiteral("acceptTime")}};
     return {repairman, Line{QStringLiteral("完成时间"), QStringLiteral("endTime")}};
-}
-
-void fillBox(OrderBox *box, const RepairFormRecord &record, const Context &c)
-{
-    // Title: as many lines as fit above the box's first caption, then sized
-    // to fit within its frame's width.
-    const int titleWidth = c.group == RepairForm::kNotAccepted ? 130 : 95;
-    const auto [lineA, lineB] = linesFor(c);
-    const int titleRoom = (lineA.caption.isEmpty() ? 103 : 61) - 12;
-    QLabel *title =
-        plainLabel(box, QRect(8, 12, titleWidth, c.group == RepairForm::kNotAccepted ? 42 : 28), QString(), kTitle);
-    title->setObjectName(QStringLiteral("title"));
-    title->setWordWrap(true);
-    const QFontMetrics metrics(title->font());
-    const QString fullTitle = RepairForm::title(record);
-    QRect fit;
-    for (int lines = std::max(1, titleRoom / metrics.lineSpacing()); lines >= 1; --lines) {
-        title->setText(platform::cutToLines(fullTitle, title->font(), titleWidth, lines));
-        fit = metrics.boundingRect(QRect(0, 0, titleWidth, 10000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                   title->text());
-        if (fit.height() <= titleRoom)
-            break;
-    }
-    title->resize(qMin(titleWidth, fit.width()), fit.height());
-
-    const QString status = RepairForm::text(record, QStringLiteral("status"));
-    const QString labelName = RepairForm::listLabelImage(c.group, status);
-    if (!labelName.isEmpty())
-        image(box, QRect(110, 0, 29, 43), labelName)->setObjectName(QStringLiteral("statusLabel"));
-
-    const QColor captionColour =
-        SkinUtil::getColorWithName(QStringLiteral("StudentRepairViewControllerTitle"), Images::skinName())
-            .value_or(looks::greyText());
-    auto addLine = [&](const Line &line, int captionY, int valueY, const char *name) {
-        if (line.caption.isEmpty())
-            return;
-        plainLabel(box, QRect(8, captionY, 130, 12), line.caption, looks::kCaption.coloured(captionColour))
-            ->setObjectName(QStringLiteral("caption") + QLatin1String(name));
-        QLabel *value = plainLabel(box, QRect(8, valueY, 130, 11), QString(), kValue);
-        value->setText(platform::cutToLines(RepairForm::text(record, line.key), value->font(), 130, 1));
-        value->setObjectName(QStringLiteral("value") + QLatin1String(name));
-    };
-    addLine(lineA, 61, 81, "A");
-    addLine(lineB, 103, 123, "B");
-
-    if (RepairForm::count(record, QStringLiteral("pictureCount")) > 0)
-        image(box, QRect(123, 119, 15, 15), QStringLiteral("icon_3"))->setObjectName(QStringLiteral("photoIcon"));
-    const int feedback = RepairForm::count(record, QStringLiteral("feedbackCount"));
-    if (feedback > 0) {
-        QLabel *badge = plainLabel(box, QRect(123, 96, 15, 15), QString::number(feedback), kBadge);
-        badge->setObjectName(QStringLiteral("feedbackBadge"));
-        setPatternBackground(badge, Images::named(QStringLiteral("icon_8")));
-    }
 }
 
 } // namespace
@@ -136,7 +82,109 @@ QString groupOfBoxTag(int tag)
 }
 
 OrderBox::OrderBox(QWidget *parent) : QWidget(parent)
-{}
+{
+    setGeometry(0, 5, 146, 146);
+    title_ = plainLabel(this, QRect(8, 12, 130, 42), QString(), kTitle);
+    title_->setObjectName(QStringLiteral("title"));
+    title_->setWordWrap(true);
+    status_ = image(this, QRect(110, 0, 29, 43), QString());
+    status_->setObjectName(QStringLiteral("statusLabel"));
+    const QColor captionColour =
+        SkinUtil::getColorWithName(QStringLiteral("StudentRepairViewControllerTitle"), Images::skinName())
+            .value_or(looks::greyText());
+    const char *names[2] = {"A", "B"};
+    for (int i = 0; i < 2; ++i) {
+        captions_[i] =
+            plainLabel(this, QRect(8, i ? 103 : 61, 130, 12), QString(), looks::kCaption.coloured(captionColour));
+        captions_[i]->setObjectName(QStringLiteral("caption") + QLatin1String(names[i]));
+        values_[i] = plainLabel(this, QRect(8, i ? 123 : 81, 130, 11), QString(), kValue);
+        values_[i]->setObjectName(QStringLiteral("value") + QLatin1String(names[i]));
+    }
+    photo_ = image(this, QRect(123, 119, 15, 15), QStringLiteral("icon_3"));
+    photo_->setObjectName(QStringLiteral("photoIcon"));
+    badge_ = plainLabel(this, QRect(123, 96, 15, 15), QString(), kBadge);
+    badge_->setObjectName(QStringLiteral("feedbackBadge"));
+    setPatternBackground(badge_, Images::named(QStringLiteral("icon_8")));
+}
+
+void OrderBox::fill(const RepairFormRecord &record, int index, const Context &c)
+{
+    const QString background = Images::skinned(RepairForm::listBackgroundImage(index));
+    if (background != background_) {
+        backgroundImage_ = Images::named(background);
+        setProperty("imageName", background);
+        background_ = background;
+        update();
+    }
+    setViewTag(this, boxTagBase(c.group) + index);
+
+    const auto [lineA, lineB] = linesFor(c);
+    fillTitle(RepairForm::title(record), c, !lineA.caption.isEmpty());
+
+    const QString labelName = RepairForm::listLabelImage(c.group, RepairForm::text(record, QStringLiteral("status")));
+    status_->setVisible(!labelName.isEmpty());
+    if (!labelName.isEmpty())
+        looks::showImage(status_, labelName);
+
+    const Line lines[2] = {lineA, lineB};
+    for (int i = 0; i < 2; ++i) {
+        const bool shown = !lines[i].caption.isEmpty();
+        captions_[i]->setVisible(shown);
+        values_[i]->setVisible(shown);
+        if (!shown)
+            continue;
+        captions_[i]->setText(lines[i].caption);
+        values_[i]->setText(platform::cutToLines(RepairForm::text(record, lines[i].key), values_[i]->font(), 130, 1));
+    }
+
+    photo_->setVisible(RepairForm::count(record, QStringLiteral("pictureCount")) > 0);
+    const int feedback = RepairForm::count(record, QStringLiteral("feedbackCount"));
+    badge_->setVisible(feedback > 0);
+    if (feedback > 0)
+        badge_->setText(QString::number(feedback));
+}
+
+// As many lines as fit above the box's first caption, then sized to fit
+// within the frame's width.
+void OrderBox::fillTitle(const QString &text, const Context &c, bool withLineA)
+{
+    const int titleWidth = c.group == RepairForm::kNotAccepted ? 130 : 95;
+    const int titleRoom = (withLineA ? 61 : 103) - 12;
+    const QFontMetrics metrics(title_->font());
+    const int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    const QRect bounds(0, 0, titleWidth, 10000);
+    const int maxLines = std::max(1, titleRoom / metrics.lineSpacing());
+    // Whole when it fits; a text too long to measure at all never does.
+    QString shown = text;
+    QRect fit;
+    bool fits = false;
+    if (text.size() <= qsizetype(maxLines) * titleWidth) {
+        fit = metrics.boundingRect(bounds, flags, text);
+        fits = fit.height() <= titleRoom;
+    }
+    for (int lines = maxLines; !fits && lines >= 1; --lines) {
+        shown = platform::cutToLines(text, title_->font(), titleWidth, lines);
+        fit = metrics.boundingRect(bounds, flags, shown);
+        fits = fit.height() <= titleRoom;
+    }
+    title_->setText(shown);
+    title_->setGeometry(8, 12, qMin(titleWidth, fit.width()), fit.height());
+}
+
+// The box's picture as a pattern; drawn once when it covers the box, the
+// usual case, which is cheaper than a tiled fill on every frame of a scroll.
+void OrderBox::paintEvent(QPaintEvent *)
+{
+    if (backgroundImage_.isNull())
+        return;
+    QPainter painter(this);
+    const QSizeF image = backgroundImage_.deviceIndependentSize();
+    if (image.width() >= width() && image.height() >= height())
+        painter.drawPixmap(QPointF(0, 0), backgroundImage_,
+                           QRectF(QPointF(0, 0), size() * backgroundImage_.devicePixelRatio()));
+    else
+        painter.drawTiledPixmap(rect(), backgroundImage_);
+}
 
 void OrderBox::mousePressEvent(QMouseEvent *event)
 {
@@ -154,27 +202,33 @@ void OrderBox::mouseReleaseEvent(QMouseEvent *event)
         emit tapped(this);
 }
 
-TableViewCell *orderRow(const QJsonArray &records, int row, const Context &context,
-                        const std::function<void(OrderBox *)> &onTap)
+OrderRow::OrderRow(const std::function<void(OrderBox *)> &onTap) : TableViewCell(kReuseIdentifier)
 {
-    auto *cell = new TableViewCell();
-    cell->resize(320, kOrderRowHeight);
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    setBackgroundColor(cell, Qt::transparent);
+    setSelectionStyle(SelectionStyle::None);
+    setBackgroundColor(this, Qt::transparent);
+    for (int side = 0; side < 2; ++side) {
+        boxes_[side] = new OrderBox(contentView());
+        boxes_[side]->move(side == 0 ? 10 : 164, 5);
+        connect(boxes_[side], &OrderBox::tapped, this, [onTap](OrderBox *b) { onTap(b); });
+    }
+}
 
+void OrderRow::fill(const QJsonArray &records, int row, const Context &context)
+{
     for (int side = 0; side < 2; ++side) {
         const int index = 2 * row + side;
-        if (index >= records.size())
-            break;
-        auto *box = new OrderBox(cell->contentView());
-        box->setGeometry(side == 0 ? 10 : 164, 5, 146, 146);
-        const QString background = Images::skinned(RepairForm::listBackgroundImage(index));
-        setPatternBackground(box, Images::named(background));
-        box->setProperty("imageName", background);
-        setViewTag(box, boxTagBase(context.group) + index);
-        fillBox(box, records.at(index).toObject(), context);
-        QObject::connect(box, &OrderBox::tapped, box, [onTap](OrderBox *b) { onTap(b); });
+        const bool shown = index < records.size();
+        boxes_[side]->setVisible(shown);
+        if (shown)
+            boxes_[side]->fill(records.at(index).toObject(), index, context);
     }
+}
+
+TableViewCell *orderRow(TableView *table, const QJsonArray &records, int row, const Context &context,
+                        const std::function<void(OrderBox *)> &onTap)
+{
+    OrderRow *cell = table->reusableCell<OrderRow>(onTap);
+    cell->fill(records, row, context);
     return cell;
 }
 

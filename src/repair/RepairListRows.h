@@ -1,23 +1,23 @@
 #pragma once
 
+#include "platform/views/TableView.h"
 #include "repair/RepairFormRecord.h"
 #include "ui/LoadMoreRow.h"
 
 #include <QJsonArray>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QLabel;
 
-namespace platform {
-class TableViewCell;
-}
-
 // The rows of the three order lists: two order boxes to a row, then the
-// load-more row. Rows are built anew on every request and never reused, so
-// a row always shows what its list holds at that moment.
+// load-more row. A row's views are made once per cell and filled again
+// each time the table asks for the row, so a row always shows what its
+// list holds at that moment.
 namespace RepairListRows {
 
 constexpr int kOrderRowHeight = 156;
@@ -43,26 +43,53 @@ inline int indexOfBoxTag(int tag)
     return tag % 100000;
 }
 
-// An order box: the tap recogniser of one order.
+// An order box: one order's views and the tap recogniser of the order.
 class OrderBox : public QWidget {
     Q_OBJECT
 public:
     explicit OrderBox(QWidget *parent);
+    // The order at `index` of its list.
+    void fill(const RepairFormRecord &record, int index, const Context &context);
+
 signals:
     void tapped(OrderBox *box);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void fillTitle(const QString &text, const Context &context, bool withLineA);
+
     bool pressed_ = false;
+    QString background_;
+    QPixmap backgroundImage_;
+    QLabel *title_;
+    QLabel *status_;
+    std::array<QLabel *, 2> captions_;
+    std::array<QLabel *, 2> values_;
+    QLabel *photo_;
+    QLabel *badge_;
 };
 
-// Order row `row`: the orders at 2 row and 2 row + 1. Each box reports its
-// tap to `onTap`.
-platform::TableViewCell *orderRow(const QJsonArray &records, int row, const Context &context,
-                                  const std::function<void(OrderBox *)> &onTap);
+// A row of two boxes; each reports its tap to the row's `onTap`.
+class OrderRow : public platform::TableViewCell {
+    Q_OBJECT
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("orderCell");
+
+    explicit OrderRow(const std::function<void(OrderBox *)> &onTap);
+    // The orders at 2 row and 2 row + 1 (the right box hidden without one).
+    void fill(const QJsonArray &records, int row, const Context &context);
+
+private:
+    std::array<OrderBox *, 2> boxes_;
+};
+
+// Order row `row` of the table, in a reused row where there is one.
+platform::TableViewCell *orderRow(platform::TableView *table, const QJsonArray &records, int row,
+                                  const Context &context, const std::function<void(OrderBox *)> &onTap);
 
 // The load-more row of a list: "更多..." while more orders may come, then
 // the group's end picture and text, or the invitation of an empty list;

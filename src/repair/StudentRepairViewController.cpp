@@ -251,7 +251,7 @@ TableViewCell *StudentRepairViewController::cellForRow(TableView *tableView, int
     if (row == RepairListRows::rowCount(group.paged.list.count()) - 1)
         return group.paged.loadMoreCell(tableView);
     const RepairListRows::Context context{group.code, isRepairmanMode(), repairType_};
-    return RepairListRows::orderRow(group.paged.list.records, row, context,
+    return RepairListRows::orderRow(tableView, group.paged.list.records, row, context,
                                     [this](RepairListRows::OrderBox *box) { detailClicked(box); });
 }
 

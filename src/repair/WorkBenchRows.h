@@ -6,12 +6,13 @@
 #include <QString>
 
 namespace platform {
+class TableView;
 class TableViewCell;
-}
+} // namespace platform
 
-// The rows of the workbench's repairmen and materials lists. Every row is
-// built anew for its position; a list of n records has n + 1 rows, the last
-// being the load-more row.
+// The rows of the workbench's repairmen and materials lists. A row's views
+// are made once per cell and filled for the record at its position; a list
+// of n records has n + 1 rows, the last being the load-more row.
 namespace WorkBenchRows {
 
 constexpr int kManRowHeight = 90;
@@ -27,8 +28,9 @@ QString repairmanId(const QJsonObject &record);
 // The title of that repairman's order lists: "%@维修单" with the name.
 QString ordersTitle(const QJsonObject &record);
 
-platform::TableViewCell *manRow(const QJsonObject &record);
-platform::TableViewCell *thingRow(const QJsonObject &record);
+// A record's row of the table, in a reused row where there is one.
+platform::TableViewCell *manRow(platform::TableView *table, const QJsonObject &record);
+platform::TableViewCell *thingRow(platform::TableView *table, const QJsonObject &record);
 
 // With more to come, the one label "更多..."; otherwise the end picture.
 ui::LoadMoreLooks loadMoreLooks();

@@ -377,7 +377,7 @@ TableViewCell *WorkBenchViewController::cellForRow(TableView *tableView, int row
     if (list->isLoadMoreRow(row))
         return list->loadMoreCell(tableView);
     const QJsonObject record = list->list.records.at(row).toObject();
-    return list == &men_ ? WorkBenchRows::manRow(record) : WorkBenchRows::thingRow(record);
+    return list == &men_ ? WorkBenchRows::manRow(tableView, record) : WorkBenchRows::thingRow(tableView, record);
 }
 
 void WorkBenchViewController::willDisplayCell(TableView *tableView, TableViewCell *cell, int row)

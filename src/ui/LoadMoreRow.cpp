@@ -10,52 +10,46 @@ using namespace platform;
 
 namespace ui {
 
-QString LoadMoreCell::reuseIdentifier(State state)
-{
-    switch (state) {
-    case State::More: return QStringLiteral("loadMoreCell");
-    case State::End: return QStringLiteral("loadMoreCell.end");
-    case State::Empty: return QStringLiteral("loadMoreCell.empty");
-    }
-    return QString();
-}
-
-LoadMoreCell::LoadMoreCell(State state, const LoadMoreLooks &looks)
-    : TableViewCell(reuseIdentifier(state)), state_(state)
+LoadMoreCell::LoadMoreCell(const LoadMoreLooks &looks) : TableViewCell(kReuseIdentifier), looks_(looks)
 {
     setSelectionStyle(SelectionStyle::None);
     setBackgroundColor(this, looks.background);
     setClipsToBounds(looks.clipsToBounds);
-    QWidget *content = contentView();
-    const looks::TextStyle style = looks::kCaption.aligned(Qt::AlignCenter);
-    if (state == State::More) {
-        more_ = looks::plainLabel(content, looks.moreFrame, kMoreText, style);
-        more_->setObjectName(QStringLiteral("moreLabel"));
-        more_->setWordWrap(true);
+}
+
+void LoadMoreCell::fill(State state)
+{
+    if (made_ && state == state_) {
+        if (more_)
+            more_->setText(kMoreText);
         return;
     }
-    const LoadMoreLooks::End &end = state == State::Empty && looks.empty ? *looks.empty : looks.end;
+    make(state);
+}
+
+void LoadMoreCell::make(State state)
+{
+    state_ = state;
+    made_ = true;
+    QWidget *content = contentView();
+    qDeleteAll(content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    const looks::TextStyle style = looks::kCaption.aligned(Qt::AlignCenter);
+    if (state == State::More) {
+        more_ = looks::plainLabel(content, looks_.moreFrame, kMoreText, style);
+        more_->setObjectName(QStringLiteral("moreLabel"));
+        more_->setWordWrap(true);
+        more_->show();
+        return;
+    }
+    const LoadMoreLooks::End &end = state == State::Empty && looks_.empty ? *looks_.empty : looks_.end;
     looks::imageLabel(content, end.imageFrame, Images::skinned(end.image))->setObjectName(QStringLiteral("endImage"));
     if (!end.text.isEmpty()) {
         QLabel *text = looks::plainLabel(content, end.textFrame, end.text, style);
         text->setObjectName(QStringLiteral("endText"));
         text->setWordWrap(true);
     }
-}
-
-void LoadMoreCell::fill()
-{
-    if (more_)
-        more_->setText(kMoreText);
-}
-
-LoadMoreCell *LoadMoreCell::dequeue(TableView *table, State state, const LoadMoreLooks &looks)
-{
-    auto *cell = qobject_cast<LoadMoreCell *>(table->dequeueReusableCell(reuseIdentifier(state)));
-    if (!cell)
-        cell = new LoadMoreCell(state, looks);
-    cell->fill();
-    return cell;
+    for (QWidget *child : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
 }
 
 } // namespace ui

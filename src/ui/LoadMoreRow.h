@@ -32,31 +32,30 @@ struct LoadMoreLooks {
     bool clipsToBounds = true;
 };
 
-// The row at the end of a paged list. Its content depends only on its
-// state, so each state has its own reuse identifier and a reused row only
-// puts its label back to "更多...".
+// The row at the end of a paged list. A list has one, so its content is
+// made again only when the list's state changes; a reused row in the same
+// state only puts its label back to "更多...".
 class LoadMoreCell : public platform::TableViewCell {
     Q_OBJECT
 public:
     enum class State { More, End, Empty };
+    static inline const QString kReuseIdentifier = QStringLiteral("loadMoreCell");
     static inline const QString kMoreText = QStringLiteral("更多...");
 
-    static QString reuseIdentifier(State state);
-
-    LoadMoreCell(State state, const LoadMoreLooks &looks);
+    explicit LoadMoreCell(const LoadMoreLooks &looks);
 
     State state() const { return state_; }
     // Null unless the state is More.
     QLabel *moreLabel() const { return more_; }
 
-    // Ready to be shown again.
-    void fill();
-
-    // The table's load-more row for the state: reused or made.
-    static LoadMoreCell *dequeue(platform::TableView *table, State state, const LoadMoreLooks &looks);
+    void fill(State state);
 
 private:
-    State state_;
+    void make(State state);
+
+    LoadMoreLooks looks_;
+    State state_ = State::More;
+    bool made_ = false;
     QPointer<QLabel> more_;
 };
 

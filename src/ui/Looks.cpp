@@ -71,9 +71,16 @@ QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name)
     auto *l = new QLabel(parent);
     l->setGeometry(frame);
     l->setScaledContents(true);
-    l->setPixmap(platform::Images::named(name));
-    l->setProperty("imageName", name);
+    showImage(l, name);
     return l;
+}
+
+void showImage(QLabel *label, const QString &name)
+{
+    if (label->property("imageName").toString() == name && !name.isNull())
+        return;
+    label->setPixmap(platform::Images::named(name));
+    label->setProperty("imageName", name);
 }
 
 QLabel *skinLabel(QWidget *parent, const QRect &frame, const QString &text, const TextStyle &style,

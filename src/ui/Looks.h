@@ -118,6 +118,8 @@ QLabel *plainLabel(QWidget *parent, const QRect &frame, const QString &text, con
 // A label showing a named image scaled to its frame; its name is kept in
 // the "imageName" property, for tests and for a later image change.
 QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name);
+// Shows another named image in such a label (a reused row's).
+void showImage(QLabel *label, const QString &name);
 // Sets a widget's text colour through its palette.
 void setTextColour(QWidget *widget, const QColor &colour);
 // A plain view filled with one colour: lines, boxes.

@@ -148,7 +148,9 @@ LoadMoreCell *PagedTable::loadMoreCell(TableView *tableView)
     const auto state = list.hasMore ? LoadMoreCell::State::More
         : list.count() == 0         ? LoadMoreCell::State::Empty
                                     : LoadMoreCell::State::End;
-    return LoadMoreCell::dequeue(tableView, state, loadMoreLooks);
+    LoadMoreCell *cell = tableView->reusableCell<LoadMoreCell>(loadMoreLooks);
+    cell->fill(state);
+    return cell;
 }
 
 LoadMoreCell *PagedTable::loadMoreAt(TableView *tableView, int row) const

@@ -86,51 +86,111 @@ QLabel *moreLabel(TableViewCell *cell)
     return more ? more->moreLabel() : nullptr;
 }
 
-TableViewCell *messageRow(const QJsonObject &record, int index, bool own, bool shaded,
-                          const std::function<void(int index)> &onVoiceTap)
-{
-    // Built anew each time: no reuse identifier.
-    auto *cell = new TableViewCell();
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    setBackgroundColor(cell, shaded ? looks::segmentBackground() : QColor(Qt::transparent));
-    QWidget *content = cell->contentView();
+namespace {
 
-    if (!isText(record)) {
-        auto *icon = new ImageBarButton(own ? QStringLiteral("yy_zj") : QStringLiteral("yy_df"), QString(), content);
-        icon->setGeometry(own ? 200 : 10, 5, 110, 37);
-        setViewTag(icon, kVoiceIconTag + index);
-        QObject::connect(icon, &QAbstractButton::clicked, icon, [onVoiceTap, index] {
-            if (onVoiceTap)
-                onVoiceTap(index);
-        });
-        return cell;
+// A row of the thread, made once per cell: clear, or shaded while the
+// load-more row shows; a tap leaves no highlight.
+class MessageRow : public TableViewCell {
+public:
+    explicit MessageRow(const QString &identifier) : TableViewCell(identifier)
+    {
+        setSelectionStyle(SelectionStyle::None);
     }
 
-    const QString body = text(record, "content");
-    const int h = contentHeight(body);
-    const int x = own ? 75 : 10;
-    auto *bubble = new QLabel(content);
-    bubble->setObjectName(QStringLiteral("bubble"));
-    bubble->setGeometry(x, 5, 235, h + 42);
-    const QString bubbleImage = own ? QStringLiteral("dhk_bg_me") : QStringLiteral("dhk_bg");
-    bubble->setPixmap(Images::stretched(Images::named(bubbleImage), bubble->size(), QMargins(10, 50, 10, 10)));
-    bubble->setProperty("imageName", bubbleImage);
+    void shade(bool shaded) { setBackgroundColor(this, shaded ? looks::segmentBackground() : QColor(Qt::transparent)); }
+};
 
-    const int inset = own ? 8 : 14;
-    const looks::TextStyle small{12, false, Qt::black};
-    QLabel *name = looks::plainLabel(bubble, looks::frame(inset, 6.5, 80, 13),
-                                     own ? QStringLiteral("我") : text(record, "realName"),
-                                     small.coloured(own ? platform::rgb(61, 76, 92) : QColor(Qt::white)));
-    name->setObjectName(QStringLiteral("nameLabel"));
-    QLabel *time = looks::plainLabel(bubble, looks::frame(inset + 76, 6.5, 137, 13), text(record, "creatTime"),
-                                     small.coloured(own ? looks::greyText() : platform::rgb(212, 236, 255))
-                                         .aligned(Qt::AlignRight | Qt::AlignVCenter));
-    time->setObjectName(QStringLiteral("timeLabel"));
-    QLabel *label =
-        looks::plainLabel(bubble, QRect(inset, 34, 213, h), body, kRowText.aligned(Qt::AlignLeft | Qt::AlignTop));
-    label->setObjectName(QStringLiteral("contentLabel"));
-    label->setWordWrap(true);
-    return cell;
+// A voice note: its icon plays it.
+class VoiceRow : public MessageRow {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("voiceCell");
+
+    explicit VoiceRow(const std::function<void(int index)> &onVoiceTap) : MessageRow(kReuseIdentifier)
+    {
+        icon_ = new ImageBarButton(QStringLiteral("yy_df"), QString(), contentView());
+        QObject::connect(icon_, &QAbstractButton::clicked, icon_, [this, onVoiceTap] {
+            if (onVoiceTap)
+                onVoiceTap(index_);
+        });
+    }
+
+    void fill(int index, bool own)
+    {
+        index_ = index;
+        icon_->setImage(own ? QStringLiteral("yy_zj") : QStringLiteral("yy_df"));
+        icon_->setGeometry(own ? 200 : 10, 5, 110, 37);
+        setViewTag(icon_, kVoiceIconTag + index);
+    }
+
+private:
+    ImageBarButton *icon_;
+    int index_ = -1;
+};
+
+// A text in its bubble, on the right for the user's own.
+class TextRow : public MessageRow {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("textCell");
+
+    TextRow() : MessageRow(kReuseIdentifier)
+    {
+        bubble_ = new QLabel(contentView());
+        bubble_->setObjectName(QStringLiteral("bubble"));
+        const looks::TextStyle small{12, false, Qt::black};
+        name_ = looks::plainLabel(bubble_, QRect(), QString(), small);
+        name_->setObjectName(QStringLiteral("nameLabel"));
+        time_ = looks::plainLabel(bubble_, QRect(), QString(), small.aligned(Qt::AlignRight | Qt::AlignVCenter));
+        time_->setObjectName(QStringLiteral("timeLabel"));
+        content_ = looks::plainLabel(bubble_, QRect(), QString(), kRowText.aligned(Qt::AlignLeft | Qt::AlignTop));
+        content_->setObjectName(QStringLiteral("contentLabel"));
+        content_->setWordWrap(true);
+    }
+
+    void fill(const QJsonObject &record, bool own)
+    {
+        const QString body = text(record, "content");
+        const int h = contentHeight(body);
+        const QRect frame(own ? 75 : 10, 5, 235, h + 42);
+        const QString bubbleImage = own ? QStringLiteral("dhk_bg_me") : QStringLiteral("dhk_bg");
+        if (bubble_->geometry() != frame || bubble_->property("imageName").toString() != bubbleImage) {
+            bubble_->setGeometry(frame);
+            bubble_->setPixmap(
+                Images::stretched(Images::named(bubbleImage), bubble_->size(), QMargins(10, 50, 10, 10)));
+            bubble_->setProperty("imageName", bubbleImage);
+        }
+
+        const int inset = own ? 8 : 14;
+        name_->setGeometry(looks::frame(inset, 6.5, 80, 13));
+        looks::setTextColour(name_, own ? platform::rgb(61, 76, 92) : QColor(Qt::white));
+        name_->setText(own ? QStringLiteral("我") : text(record, "realName"));
+        time_->setGeometry(looks::frame(inset + 76, 6.5, 137, 13));
+        looks::setTextColour(time_, own ? looks::greyText() : platform::rgb(212, 236, 255));
+        time_->setText(text(record, "creatTime"));
+        content_->setGeometry(inset, 34, 213, h);
+        content_->setText(body);
+    }
+
+private:
+    QLabel *bubble_, *name_, *time_, *content_;
+};
+
+} // namespace
+
+TableViewCell *messageRow(TableView *table, const QJsonObject &record, int index, bool own, bool shaded,
+                          const std::function<void(int index)> &onVoiceTap)
+{
+    MessageRow *row;
+    if (isText(record)) {
+        TextRow *cell = table->reusableCell<TextRow>();
+        cell->fill(record, own);
+        row = cell;
+    } else {
+        VoiceRow *cell = table->reusableCell<VoiceRow>(onVoiceTap);
+        cell->fill(index, own);
+        row = cell;
+    }
+    row->shade(shaded);
+    return row;
 }
 
 QString levelImageName(double level)

@@ -12,8 +12,9 @@
 class QLabel;
 class QWidget;
 namespace platform {
+class TableView;
 class TableViewCell;
-}
+} // namespace platform
 
 // The feedback thread's state and rows, apart from the screen: its paging
 // (older pages go in front, the load-more row is row 0), who wrote a
@@ -62,10 +63,11 @@ int rowHeight(const Thread &thread, int row);
 // The load-more row: "更多..." on (238, 238, 238).
 ui::LoadMoreLooks moreLooks();
 QLabel *moreLabel(platform::TableViewCell *cell);
-// A message row; a voice note's icon calls onVoiceTap with the record's
-// index. `shaded`: the load-more row is shown.
-platform::TableViewCell *messageRow(const QJsonObject &record, int index, bool own, bool shaded,
-                                    const std::function<void(int index)> &onVoiceTap);
+// A message row, in a reused row of the table where there is one (texts
+// and voice notes have their own); a voice note's icon calls onVoiceTap
+// with the record's index. `shaded`: the load-more row is shown.
+platform::TableViewCell *messageRow(platform::TableView *table, const QJsonObject &record, int index, bool own,
+                                    bool shaded, const std::function<void(int index)> &onVoiceTap);
 
 // The level image for a linear input level (each bound belongs to the lower image).
 QString levelImageName(double level);

@@ -254,7 +254,7 @@ TableViewCell *FeedBackViewController::cellForRow(TableView *table, int row)
     const int index = thread_.recordIndex(row);
     const QJsonObject record = thread_.records().at(index).toObject();
     const QString userId = ui::signedInUserId();
-    return FeedBackRows::messageRow(record, index, FeedBackRows::isOwn(record, userId), thread_.hasMore(),
+    return FeedBackRows::messageRow(table, record, index, FeedBackRows::isOwn(record, userId), thread_.hasMore(),
                                     [this](int i) { playVoice(i); });
 }
 

@@ -229,7 +229,8 @@ private slots:
         TableViewCell *row = board->tableView()->cellForRowAt(0);
         QCOMPARE(labelText(row, "typeName"), typeName);
         QCOMPARE(labelText(row, "count"), count);
-        QCOMPARE(row->findChild<QLabel *>("unreadMark") != nullptr, unread);
+        auto *mark = row->findChild<QLabel *>("unreadMark"); // a reused row hides it
+        QCOMPARE(mark && mark->isVisibleTo(row), unread);
         auto *title = row->findChild<QLabel *>("title");
         QCOMPARE(title->text(), QString("<b>x</b>"));
         QCOMPARE(title->textFormat(), Qt::PlainText);

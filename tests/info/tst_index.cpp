@@ -173,17 +173,26 @@ private:
         tap(feedScreen->tableView->cellForRowAt(0));
         return topAs<RepairDetailViewController>();
     }
+    // The labels a row shows (a reused row hides what an entry lacks).
+    static QList<QLabel *> shownLabels(TableViewCell *cell)
+    {
+        QList<QLabel *> shown;
+        for (QLabel *l : cell->contentView()->findChildren<QLabel *>())
+            if (l->isVisibleTo(cell))
+                shown << l;
+        return shown;
+    }
     static QStringList labelTexts(TableViewCell *cell)
     {
         QStringList texts;
-        for (QLabel *l : cell->contentView()->findChildren<QLabel *>())
+        for (QLabel *l : shownLabels(cell))
             if (l->pixmap().isNull())
                 texts << l->text();
         return texts;
     }
     static QLabel *labelWithText(TableViewCell *cell, const QString &text)
     {
-        for (QLabel *l : cell->contentView()->findChildren<QLabel *>())
+        for (QLabel *l : shownLabels(cell))
             if (l->text() == text)
                 return l;
         return nullptr;
@@ -191,7 +200,7 @@ private:
     static QStringList imageNames(TableViewCell *cell)
     {
         QStringList names;
-        for (QLabel *l : cell->contentView()->findChildren<QLabel *>())
+        for (QLabel *l : shownLabels(cell))
             if (l->property("imageName").isValid())
                 names << l->property("imageName").toString();
         return names;

@@ -160,7 +160,7 @@ QList<QLabel *> textLabels(platform::TableViewCell *cell)
 {
     QList<QLabel *> labels;
     for (QLabel *l : cell->contentView()->findChildren<QLabel *>())
-        if (l->pixmap().isNull())
+        if (l->pixmap().isNull() && l->isVisibleTo(cell)) // a reused row hides what an entry lacks
             labels << l;
     return labels;
 }
@@ -192,7 +192,8 @@ void TestIndexFeed::rowTexts()
     QFETCH(QString, content);
     QFETCH(QStringList, shown);
     const QJsonObject record{{"type", QString::fromLatin1(type)}, {"title", title}, {"content", content}};
-    std::unique_ptr<platform::TableViewCell> cell(IndexRows::row(entry(record)));
+    platform::TableView table;
+    std::unique_ptr<platform::TableViewCell> cell(IndexRows::row(&table, entry(record)));
     const QList<QLabel *> labels = textLabels(cell.get());
     QCOMPARE(labels.size(), 2);
     const QStringList full{title, content};

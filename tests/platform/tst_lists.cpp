@@ -141,23 +141,43 @@ private slots:
         ScrollView::defaultDecelerationMs = 0;
     }
 
+    // Scrolled by steps of any size, a screenful of rows (four of 156 points
+    // in 400 at most) plus two cells exist at any time, and only that many
+    // were ever made: cells leaving the view come back for the rows that
+    // enter it, even when a step replaces every row in view.
+    void onlyVisibleRowsExist_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("97 points a frame") << 97;
+        QTest::newRow("156, a row a frame") << 156;
+        QTest::newRow("411, a screenful a frame") << 411;
+        QTest::newRow("1000") << 1000;
+    }
     void onlyVisibleRowsExist()
     {
+        QFETCH(int, step);
         TableWindow w;
         TableView *table = w.table;
         QCOMPARE(table->contentSize().height(), 10000 * 156);
         QCOMPARE(table->visibleRows(), (QList<int>{0, 1, 2}));
         int most = 0;
-        for (int y = 0; y <= 10000 * 156 - 400; y += 97) {
+        for (int y = 0; y <= 10000 * 156 - 400; y += step) {
             table->setContentOffset(QPointF(0, y));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             most = qMax(most, cellWidgets(table));
         }
         table->setContentOffset(QPointF(0, 10000 * 156 - 400));
         QCOMPARE(table->visibleRows(), (QList<int>{9997, 9998, 9999}));
         QCOMPARE(table->cellForRowAt(9999)->findChild<QLabel *>("label")->text(), QString("9999"));
         QVERIFY(!table->cellForRowAt(0));
-        QVERIFY2(most <= 5, qPrintable(QString::number(most)));
-        QVERIFY2(w.rows.created <= 5, qPrintable(QString::number(w.rows.created)));
+        const int screenful = 400 / 156 + 2;
+        QVERIFY2(most <= screenful + 2, qPrintable(QString::number(most)));
+        QVERIFY2(w.rows.created <= screenful + 2, qPrintable(QString::number(w.rows.created)));
+        // Pooled cells are hidden: only the rows in view show.
+        int shown = 0;
+        for (TableViewCell *cell : table->findChildren<TableViewCell *>())
+            shown += cell->isVisible();
+        QCOMPARE(shown, 3);
         QCOMPARE(table->rectForRow(9999), QRect(0, 9999 * 156, 320, 156));
         QCOMPARE(table->rectForRow(10000), QRect());
     }

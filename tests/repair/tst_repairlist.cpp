@@ -153,7 +153,9 @@ private:
     {
         QList<OrderBox *> all;
         for (TableViewCell *cell : table(group)->visibleCells())
-            all += cell->findChildren<OrderBox *>();
+            for (OrderBox *box : cell->findChildren<OrderBox *>())
+                if (box->isVisibleTo(cell))
+                    all << box;
         std::sort(all.begin(), all.end(), [](OrderBox *a, OrderBox *b) { return viewTag(a) < viewTag(b); });
         return all;
     }
@@ -164,14 +166,20 @@ private:
         return t->cellForRowAt(t->numberOfRows() - 1);
     }
 
-    QString labelText(QWidget *in, const char *name) const
+    // A named label that shows (a reused row hides what a record lacks).
+    QLabel *shownLabel(QWidget *in, const char *name) const
     {
         auto *l = in->findChild<QLabel *>(QLatin1String(name));
+        return l && l->isVisibleTo(in) ? l : nullptr;
+    }
+    QString labelText(QWidget *in, const char *name) const
+    {
+        QLabel *l = shownLabel(in, name);
         return l ? l->text() : QStringLiteral("<none>");
     }
     QString imageOf(QWidget *in, const char *name) const
     {
-        auto *l = in->findChild<QLabel *>(QLatin1String(name));
+        QLabel *l = shownLabel(in, name);
         return l ? l->property("imageName").toString() : QString();
     }
 
@@ -586,7 +594,7 @@ private slots:
         auto *firstCaption = box->findChild<QLabel *>(kind == 1 ? "captionB" : "captionA");
         QVERIFY(title->geometry().bottom() < firstCaption->geometry().top());
         for (const char *name : {"valueA", "valueB"}) {
-            auto *value = box->findChild<QLabel *>(name);
+            QLabel *value = shownLabel(box, name);
             if (!value)
                 continue;
             QVERIFY2(value->text().endsWith(QChar(0x2026)), name);
@@ -601,6 +609,44 @@ private slots:
         QTRY_COMPARE(boxes(1).size(), 1);
         QCOMPARE(labelText(boxes(1)[0], "feedbackBadge"), QString("<none>"));
         QCOMPARE(imageOf(boxes(1)[0], "photoIcon"), QString());
+    }
+
+    // Rows are reused as the list scrolls: a row filled for the first two
+    // orders, which alone have a label, a photo icon and a badge, shows
+    // none of them for the later orders it is filled with.
+    void reusedRowsShowOnlyTheirOrder()
+    {
+        QJsonArray list = QJsonDocument::fromJson(orders(9, 0, {"1", "3"})).object().value("data").toArray();
+        for (int i = 0; i < 2; ++i) {
+            QJsonObject o = list.at(i).toObject();
+            o.insert("status", "3");
+            o.insert("feedbackCount", 4);
+            o.insert("pictureCount", 1);
+            list.replace(i, o);
+        }
+        for (int i = 2; i < list.size(); ++i) {
+            QJsonObject o = list.at(i).toObject();
+            o.insert("status", "1");
+            list.replace(i, o);
+        }
+        replyTo(kAll, "3", QJsonDocument(QJsonObject{{"data", list}}).toJson(QJsonDocument::Compact));
+        open();
+        showList(3);
+        QTRY_COMPARE(table(3)->numberOfRows(), 6);
+        QCOMPARE(labelText(boxes(3).first(), "feedbackBadge"), QString("4"));
+        scrollToEnd(3);
+        QVERIFY(!table(3)->cellForRowAt(0)); // its row went to the pool and came back below
+        for (OrderBox *box : boxes(3)) {
+            const int index = RepairListRows::indexOfBoxTag(viewTag(box));
+            QCOMPARE(labelText(box, "title"), QString("水电(灯管%1)").arg(index));
+            QCOMPARE(imageOf(box, "statusLabel"), QString());
+            QCOMPARE(imageOf(box, "photoIcon"), QString());
+            QCOMPARE(labelText(box, "feedbackBadge"), QString("<none>"));
+        }
+        scrollToTop(3);
+        QCOMPARE(imageOf(boxes(3).first(), "statusLabel"), QString("lable_ywx"));
+        QCOMPARE(imageOf(boxes(3).first(), "photoIcon"), QString("icon_3"));
+        QCOMPARE(labelText(boxes(3).first(), "feedbackBadge"), QString("4"));
     }
 
     // Tapping an order box opens the detail with what it needs.

@@ -169,18 +169,28 @@ void TableView::layoutContent()
     layoutRows();
 }
 
+// A pooled cell is hidden only at the end of the layout pass: one that
+// shows another row in the same pass is never hidden and shown again.
 void TableView::enqueue(TableViewCell *cell)
 {
-    cell->hide();
     cell->row_ = -1;
     cell->pressed_ = false;
     cell->setHighlighted(false);
     const QString id = cell->reuseIdentifier();
     if (id.isEmpty() || pool_[id].size() >= kPoolLimit) {
+        cell->hide();
         cell->deleteLater(); // the cell may be handling the event that scrolled it away
         return;
     }
     pool_[id].append(cell);
+}
+
+void TableView::hidePooledCells()
+{
+    for (const QList<TableViewCell *> &cells : std::as_const(pool_))
+        for (TableViewCell *cell : cells)
+            if (!cell->isHidden())
+                cell->hide();
 }
 
 // Brings the set of cell widgets in line with the rows in view. A data source
@@ -257,6 +267,7 @@ void TableView::layoutRows()
                 return;
         }
     } while (layoutAgain_ || reloadPending_);
+    hidePooledCells();
     inLayout_ = false;
 }
 

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -106,6 +108,15 @@ public:
     int numberOfRows() const { return int(rowTop_.size()) - 1; }
 
     TableViewCell *dequeueReusableCell(const QString &identifier);
+    // A pooled cell of type Cell, whose cells all carry the reuse identifier
+    // Cell::kReuseIdentifier, or a new one made from `args`.
+    template <typename Cell, typename... Args>
+    Cell *reusableCell(Args &&...args)
+    {
+        if (auto *cell = dynamic_cast<Cell *>(dequeueReusableCell(Cell::kReuseIdentifier)))
+            return cell;
+        return new Cell(std::forward<Args>(args)...);
+    }
     // The cell showing the row, or nullptr when the row is not in view.
     TableViewCell *cellForRowAt(int row) const { return visible_.value(row, nullptr); }
     QList<int> visibleRows() const { return visible_.keys(); }
@@ -127,6 +138,7 @@ private:
     void layoutRows();
     void recomputeRows();
     void enqueue(TableViewCell *cell);
+    void hidePooledCells();
     QColor separatorColorForCells() const;
 
     TableViewDataSource *dataSource_ = nullptr;

@@ -75,6 +75,11 @@ QString cutToLines(const QString &text, const QFont &font, int width, int lines)
         return text;
     if (width <= 0 || lines <= 0)
         return QString();
+    // The usual short text on one line needs no layout; rows fill their
+    // labels on every row that scrolls in.
+    if (text.size() <= qsizetype(lines) * width && !text.contains(QLatin1Char('\n')) &&
+        QFontMetrics(font).horizontalAdvance(text) <= width)
+        return text;
     const Head head = layOutHead(text, font, width, lines);
     if (head.whole)
         return text;

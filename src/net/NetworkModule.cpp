@@ -66,10 +66,17 @@ void PostRequest::postXML(const QString &xml, NetworkModule *receiver)
 void PostRequest::start(platform::HttpRequest request, NetworkModule *receiver)
 {
     cancel(); // an earlier transfer on this tag runs on and reports too
-    request.url = QUrl(url);
+    if (parsedFrom_ != url || parsedUrl_.isEmpty()) {
+        parsedFrom_ = url;
+        parsedUrl_ = QUrl(url);
+    }
+    request.url = parsedUrl_;
     request.tag = toInt(businessTag);
+    // Parsed ahead only when it is done off the main thread; a small reply
+    // is parsed by the owner that reads it.
     request.preparer = [](const QByteArray &body) -> std::shared_ptr<const platform::ReplyPreparation> {
-        return PreparedReply::from(body);
+        return body.size() >= platform::HttpClient::preparedOffThreadFrom ? PreparedReply::from(body)
+                                                                          : PreparedReply::decoded(body);
     };
     platform::HttpTransfer *t = platform::HttpClient::instance().send(request);
     QObject::connect(t, &platform::HttpTransfer::finished, t,
@@ -147,7 +154,7 @@ void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
     PostRequest &request = queue[tagFromInt(transfer->tag())];
     auto prepared = std::dynamic_pointer_cast<const PreparedReply>(transfer->prepared());
     if (!prepared)
-        prepared = PreparedReply::from(transfer->responseBody());
+        prepared = PreparedReply::decoded(transfer->responseBody());
     request.resultText_ = prepared->text;
     request.postStatus = PostRequest::Finished;
     // A copy: the owner may post on this tag again from inside the callback.

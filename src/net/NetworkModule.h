@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <map>
 #include <memory>
@@ -61,6 +62,8 @@ private:
 
     QPointer<platform::HttpTransfer> request_;
     QString resultText_; // reply text of the last completed transfer
+    QString parsedFrom_; // `url` as parsed into parsedUrl_: a tag's URL rarely changes
+    QUrl parsedUrl_;
 };
 
 // The request module: one instance for the whole run, one PostRequest per

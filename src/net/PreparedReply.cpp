@@ -21,10 +21,18 @@ QString decodeUtf8(const QByteArray &body)
 
 } // namespace
 
+std::shared_ptr<const PreparedReply> PreparedReply::decoded(const QByteArray &body)
+{
+    auto reply = std::make_shared<PreparedReply>();
+    reply->text = decodeUtf8(body);
+    return reply;
+}
+
 std::shared_ptr<const PreparedReply> PreparedReply::from(const QByteArray &body)
 {
     auto reply = std::make_shared<PreparedReply>();
     reply->text = decodeUtf8(body);
+    reply->parsed = true;
     if (!reply->text.isNull())
         reply->value = platform::JsonReader::parseQuietly(reply->text.toUtf8(), &reply->parseError);
     return reply;

@@ -10,15 +10,18 @@
 
 namespace net {
 
-// A reply body as its owner gets it, decoded and parsed once (on a worker
-// thread when it is large, so the window does not stall on it).
+// A reply body as its owner gets it, decoded once, and parsed once on a
+// worker thread when it is large so that the window does not stall on it;
+// a small one is parsed by its owner, if it reads it at all.
 struct PreparedReply : platform::ReplyPreparation {
     QString text;                    // null when the body is not valid UTF-8
+    bool parsed = false;             // value and parseError hold the JSON reader's answer
     std::optional<QJsonValue> value; // the JSON, nothing when the text is not JSON
     QString parseError;              // the reader's log line when it is not
 
     // Safe on any thread.
     static std::shared_ptr<const PreparedReply> from(const QByteArray &body);
+    static std::shared_ptr<const PreparedReply> decoded(const QByteArray &body);
 
     // The reply whose text is being handed to an owner; null otherwise.
     static const PreparedReply *beingHanded();

@@ -14,7 +14,8 @@ Reply::Reply(const QString &text)
         return;
     // The text an owner is being handed has been parsed already.
     const PreparedReply *prepared = PreparedReply::beingHanded();
-    if (prepared && prepared->text.constData() == text.constData() && prepared->text.size() == text.size()) {
+    if (prepared && prepared->parsed && prepared->text.constData() == text.constData() &&
+        prepared->text.size() == text.size()) {
         if (prepared->value)
             object_ = prepared->value->toObject();
         else

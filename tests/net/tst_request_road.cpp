@@ -80,6 +80,7 @@ private slots:
     void transportFailure();
     void defaultTimeoutIsFiveSeconds();
     void activityResetsTheTimeout();
+    void eachTransferKeepsItsOwnTimeout();
     void redirects_data();
     void redirects();
     void callbackOrderAndResult();
@@ -311,6 +312,34 @@ void RequestRoad::activityResetsTheTimeout()
     QTRY_COMPARE_WITH_TIMEOUT(owner->done(), 1, 5000);
     QCOMPARE(owner->events.last(), QString("end:0"));
     QCOMPARE(owner->texts.last().size(), 4000);
+}
+
+// The client watches every transfer's silence with one clock: a short
+// time-out that starts after a long one still ends first, and the long one
+// still ends, at its own time.
+void RequestRoad::eachTransferKeepsItsOwnTimeout()
+{
+    server.setReply(loginPath, ScriptedReply::silence());
+    platform::HttpClient &client = platform::HttpClient::instance();
+    QStringList ends;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longEndedAt = -1;
+    for (const auto &[name, timeoutMs] : {std::pair{"long", 1500}, std::pair{"short", 300}}) {
+        platform::HttpRequest request;
+        request.url = QUrl(server.baseUrl() + loginPath);
+        request.timeoutMs = timeoutMs;
+        platform::HttpTransfer *t = client.send(request);
+        connect(t, &platform::HttpTransfer::failed, this, [&, name = QString(name)] {
+            ends << name;
+            if (name == "long")
+                longEndedAt = clock.elapsed();
+        });
+    }
+    QTRY_COMPARE(ends, QStringList{"short"});
+    QCOMPARE(client.runningCount(), 1);
+    QTRY_COMPARE(ends, QStringList({"short", "long"}));
+    QVERIFY2(longEndedAt >= 1450, qPrintable(QString::number(longEndedAt)));
 }
 
 void RequestRoad::redirects_data()

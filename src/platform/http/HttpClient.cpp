@@ -12,8 +12,11 @@
 #include <QThreadPool>
 
 #include <curl/curl.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace platform {
@@ -56,11 +59,6 @@ struct HttpTransfer::Exchange {
 // The libcurl callbacks; each runs inside curl_multi_socket_action, so none
 // of them may call back into the multi handle.
 struct CurlGlue {
-    struct Socket {
-        QSocketNotifier *read = nullptr;
-        QSocketNotifier *write = nullptr;
-    };
-
     static HttpTransfer *transferOf(CURL *easy)
     {
         char *p = nullptr;
@@ -68,43 +66,19 @@ struct CurlGlue {
         return reinterpret_cast<HttpTransfer *>(p);
     }
 
-    static int onSocket(CURL *easy, curl_socket_t fd, int what, void *clientp, void *socketp)
+    static int onSocket(CURL *easy, curl_socket_t fd, int what, void *clientp, void *)
     {
         auto *client = static_cast<HttpClient *>(clientp);
-        auto *socket = static_cast<Socket *>(socketp);
-        if (what == CURL_POLL_REMOVE) {
-            if (socket) {
-                for (QSocketNotifier *n : {socket->read, socket->write}) {
-                    n->setEnabled(false);
-                    n->deleteLater(); // we may be inside its own signal
-                }
-                delete socket;
-            }
-            return 0;
-        }
-        if (!socket) {
-            socket = new Socket;
-            socket->read = new QSocketNotifier(fd, QSocketNotifier::Read, client);
-            socket->write = new QSocketNotifier(fd, QSocketNotifier::Write, client);
-            // Each connection serves one transfer. Bytes that arrive count
-            // as activity even when they complete no header line yet.
-            HttpTransfer *t = transferOf(easy);
-            QObject::connect(socket->read, &QSocketNotifier::activated, client, [client, fd, t] {
-                client->activity(t);
-                client->socketAction(fd, CURL_CSELECT_IN);
-            });
-            QObject::connect(socket->write, &QSocketNotifier::activated, client,
-                             [client, fd] { client->socketAction(fd, CURL_CSELECT_OUT); });
-            curl_multi_assign(static_cast<CURLM *>(client->multi_), fd, socket);
-        }
-        socket->read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
-        socket->write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+        client->watchSocket(int(fd), what, easy ? transferOf(easy) : nullptr);
         return 0;
     }
 
     static int onTimer(CURLM *, long timeoutMs, void *clientp)
     {
         auto *client = static_cast<HttpClient *>(clientp);
+        // "At once" after a new exchange is done by settle() when this call
+        // returns; otherwise, or should no settle() follow, by the timer.
+        client->kick_ = timeoutMs == 0;
         if (timeoutMs < 0)
             client->curlTimer_.stop();
         else
@@ -122,16 +96,20 @@ struct CurlGlue {
             x.failure = QStringLiteral("A connection failure occurred: reply too large");
             return 0;
         }
-        const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+        const QByteArrayView line = QByteArrayView(data, qsizetype(size * count)).trimmed();
         if (line.startsWith("HTTP/")) {
-            // A new head (after a 100 Continue, too): start over.
+            // A new head (after a 100 Continue, too): start over. The
+            // status is the word after the first space.
             x.replyHeaders.clear();
-            x.status = line.split(' ').value(1).toInt();
+            const qsizetype from = line.indexOf(' ') + 1;
+            const qsizetype to = from > 0 ? line.indexOf(' ', from) : -1;
+            x.status = from > 0 ? line.sliced(from, (to < 0 ? line.size() : to) - from).toInt() : 0;
         } else if (line.isEmpty()) {
             x.gzip = x.header("content-encoding").toLower().contains("gzip");
             x.discardBody = x.isRedirect();
         } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-            x.replyHeaders.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+            x.replyHeaders.append(
+                {line.first(colon).trimmed().toByteArray().toLower(), line.sliced(colon + 1).trimmed().toByteArray()});
         }
         return size * count;
     }
@@ -170,11 +148,12 @@ struct CurlGlue {
         HttpTransfer::Exchange &x = *t->exchange_;
         if (uploaded > x.uploaded) {
             x.uploaded = uploaded;
+            HttpClient *client = t->client();
+            client->activity(t);
             if (!t->firstBufferSent_) {
-                t->firstBufferSent_ = true;
-                t->timer_.stop(); // the allowance shrinks: count it from now
+                t->firstBufferSent_ = true; // the allowance shrinks: count it from now
+                client->watchUntil(t->lastActivityMs_ + HttpClient::silenceAllowance(t));
             }
-            t->client()->activity(t);
         }
         return 0;
     }
@@ -199,10 +178,6 @@ HttpTransfer::HttpTransfer(const HttpRequest &request, QObject *parent)
         body_ = request_.body;
         contentType_ = request_.contentType;
     }
-    for (QTimer *timer : {&timer_, &deadline_}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
-    }
 }
 
 HttpTransfer::~HttpTransfer() = default;
@@ -221,6 +196,15 @@ HttpClient &HttpClient::instance()
 
 HttpClient::HttpClient() : cookieJar_(new QNetworkCookieJar(this))
 {
+    clock_.start();
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    ready_ = new QSocketNotifier(epoll_, QSocketNotifier::Read, this);
+    connect(ready_, &QSocketNotifier::activated, this, &HttpClient::socketsReady);
+    watchdog_.setSingleShot(true);
+    watchdog_.setTimerType(Qt::PreciseTimer); // checked again when it fires, but it need not fire early
+    connect(&watchdog_, &QTimer::timeout, this, &HttpClient::checkTimeouts);
+    running_.reserve(size_t(maxConcurrentTransfers));
+
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURLM *multi = curl_multi_init();
     multi_ = multi;
@@ -240,11 +224,11 @@ QNetworkCookieJar *HttpClient::cookieJar() const
 HttpTransfer *HttpClient::send(const HttpRequest &request)
 {
     auto *t = new HttpTransfer(request, this);
-    connect(&t->timer_, &QTimer::timeout, this, [this, t] { checkSilence(t); });
-    connect(&t->deadline_, &QTimer::timeout, this,
-            [this, t] { abandon(t, QStringLiteral("The request timed out: the transfer took too long")); });
     waiting_.push_back(t);
+    ++sending_;
     startWaiting();
+    settle(); // connects and sends now, not a turn of the event loop later
+    --sending_;
     return t;
 }
 
@@ -255,23 +239,25 @@ void HttpClient::abort(HttpTransfer *t)
     t->aborted_ = true;
     if (const auto it = std::find(waiting_.begin(), waiting_.end(), t); it != waiting_.end()) {
         waiting_.erase(it);
-        t->deleteLater();
+        delete t;
         return;
     }
     // A running one ends as a failure whose report is dropped; an ended one
     // is already on its way to reportReady().
-    if (!t->over_)
+    if (!t->over_) {
         abandon(t, QStringLiteral("Aborted"));
+        settle();
+    }
 }
 
 void HttpClient::startWaiting()
 {
-    while (running_ < maxConcurrentTransfers && !waiting_.empty()) {
+    while (int(running_.size()) < maxConcurrentTransfers && !waiting_.empty()) {
         HttpTransfer *t = waiting_.front();
         waiting_.pop_front();
-        ++running_;
+        running_.push_back(t);
         Application::instance().beginNetworkActivity();
-        t->deadline_.start(t->request_.deadlineMs);
+        t->deadlineAtMs_ = nowMs() + t->request_.deadlineMs;
         startExchange(t);
     }
 }
@@ -320,7 +306,7 @@ void HttpClient::startExchange(HttpTransfer *t)
     add("Accept:");
     add("Expect:");
 
-    CURL *easy = curl_easy_init();
+    CURL *easy = static_cast<CURL *>(takeEasy());
     x.easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
@@ -328,6 +314,9 @@ void HttpClient::startExchange(HttpTransfer *t)
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_PROXY, ""); // never one from the environment
+    // A handle serves one exchange after another: nothing of an earlier
+    // exchange's TLS session goes into the next.
+    curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     // A fresh connection that is never reused: curl resends only on a reused one.
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
@@ -354,16 +343,9 @@ void HttpClient::startExchange(HttpTransfer *t)
     }
     t->firstBufferSent_ = body.isEmpty();
     activity(t);
+    watchUntil(std::min(t->lastActivityMs_ + silenceAllowance(t), t->deadlineAtMs_));
     curl_multi_add_handle(static_cast<CURLM *>(multi_), easy);
-}
-
-// Any progress restarts the inactivity clock. It runs a hundred times a
-// megabyte, so it only notes the time; the timer looks at it when it fires.
-void HttpClient::activity(HttpTransfer *t)
-{
-    t->lastActivity_.start();
-    if (!t->timer_.isActive())
-        t->timer_.start(silenceAllowance(t));
+    added_ = true;
 }
 
 // Until the first upload buffer has gone out the allowance is one and a
@@ -374,20 +356,153 @@ int HttpClient::silenceAllowance(const HttpTransfer *t)
     return t->firstBufferSent_ ? timeout : timeout * 3 / 2;
 }
 
-void HttpClient::checkSilence(HttpTransfer *t)
+// Any progress only notes the time (it runs a hundred times a megabyte);
+// the one watchdog looks at it when it fires, and is brought forward only
+// when a transfer's time runs out sooner than it would fire.
+void HttpClient::watchUntil(qint64 dueMs)
 {
-    const qint64 left = silenceAllowance(t) - t->lastActivity_.elapsed();
-    if (left > 0)
-        t->timer_.start(int(left));
-    else
-        abandon(t, QStringLiteral("The request timed out"));
+    if (watchdog_.isActive() && watchdogDueMs_ <= dueMs)
+        return;
+    watchdogDueMs_ = dueMs;
+    watchdog_.start(int(std::clamp<qint64>(dueMs - nowMs(), 0, 1 << 30)));
+}
+
+void HttpClient::checkTimeouts()
+{
+    const qint64 now = nowMs();
+    std::vector<std::pair<QPointer<HttpTransfer>, QString>> over;
+    qint64 next = -1;
+    for (HttpTransfer *t : running_) {
+        const qint64 silentUntil = t->lastActivityMs_ + silenceAllowance(t);
+        if (now >= t->deadlineAtMs_) {
+            over.emplace_back(t, QStringLiteral("The request timed out: the transfer took too long"));
+        } else if (now >= silentUntil) {
+            over.emplace_back(t, QStringLiteral("The request timed out"));
+        } else {
+            const qint64 due = std::min(silentUntil, t->deadlineAtMs_);
+            next = next < 0 ? due : std::min(next, due);
+        }
+    }
+    if (next >= 0)
+        watchUntil(next);
+    // A report may abort or end the others.
+    for (const auto &[t, error] : over)
+        if (t && !t->over_)
+            abandon(t, error);
+    settle();
+}
+
+// Which events curl waits for on a socket. A new or changed wish reaches
+// the epoll set when the current turn is settled: an exchange that connects
+// and sends at once is registered once, for its reply. A socket about to be
+// closed leaves the set now, before its number can come back for another.
+void HttpClient::watchSocket(int fd, int what, HttpTransfer *t)
+{
+    if (fd < 0)
+        return;
+    if (size_t(fd) >= watches_.size())
+        watches_.resize(size_t(fd) + 1);
+    Watch &w = watches_[size_t(fd)];
+    if (what == CURL_POLL_REMOVE) {
+        if (w.registered)
+            epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+        w = Watch();
+        return;
+    }
+    const uint32_t events = (what == CURL_POLL_IN || what == CURL_POLL_INOUT ? EPOLLIN : 0u) |
+        (what == CURL_POLL_OUT || what == CURL_POLL_INOUT ? EPOLLOUT : 0u);
+    // A fresh connection to a near server is mostly writable at once.
+    if ((events & EPOLLOUT) && !w.registered && !w.wanted)
+        fresh_.push_back(fd);
+    w.transfer = t;
+    w.wanted = events;
+    changed_.push_back(fd);
+    if (settling_ == 0)
+        applyWatches();
+}
+
+void HttpClient::applyWatches()
+{
+    for (const int fd : changed_) {
+        Watch &w = watches_[size_t(fd)];
+        if (w.wanted == w.registered)
+            continue;
+        if (!w.wanted) {
+            // Kept without interest: a hang-up must not wake the loop.
+            epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+            w.registered = 0;
+            continue;
+        }
+        epoll_event event{};
+        event.events = w.wanted;
+        event.data.fd = fd;
+        // A descriptor closed and reused unseen: MOD fails and it is added anew.
+        const bool done = (w.registered && epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0) ||
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0 ||
+            (errno == EEXIST && epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0);
+        w.registered = done ? w.wanted : 0;
+    }
+    changed_.clear();
+}
+
+void HttpClient::socketsReady()
+{
+    epoll_event events[16];
+    const int n = epoll_wait(epoll_, events, 16, 0);
+    ++settling_;
+    for (int i = 0; i < n; ++i) {
+        const int fd = events[i].data.fd;
+        const uint32_t e = events[i].events;
+        const int flags = (e & (EPOLLIN | EPOLLHUP) ? CURL_CSELECT_IN : 0) | (e & EPOLLOUT ? CURL_CSELECT_OUT : 0) |
+            (e & EPOLLERR ? CURL_CSELECT_ERR : 0);
+        // Bytes that arrive count as activity even when they complete no
+        // header line yet.
+        if ((flags & CURL_CSELECT_IN) && size_t(fd) < watches_.size() && watches_[size_t(fd)].transfer)
+            activity(watches_[size_t(fd)].transfer);
+        int running = 0;
+        curl_multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), flags, &running);
+    }
+    --settling_;
+    settle();
 }
 
 void HttpClient::socketAction(qintptr fd, int events)
 {
     int running = 0;
     curl_multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), events, &running);
-    collectDone();
+    settle();
+}
+
+// Reports what has ended and drives new exchanges and new sockets that may
+// write already at once, so that no turn of the event loop is spent on
+// them; then the epoll set learns what is left.
+void HttpClient::settle()
+{
+    ++settling_;
+    for (;;) {
+        collectDone();
+        int running = 0;
+        // Only for exchanges just added: curl also asks to run at once
+        // while a big reply streams in, and that goes through the timer, so
+        // the window gets its turns between pieces of a hundred buffers.
+        if (kick_ && added_) {
+            kick_ = false;
+            added_ = false;
+            curlTimer_.stop();
+            curl_multi_socket_action(static_cast<CURLM *>(multi_), CURL_SOCKET_TIMEOUT, 0, &running);
+            continue;
+        }
+        if (fresh_.empty())
+            break;
+        // Only curl runs in this loop, which may add to fresh_ for the next pass.
+        freshNow_.swap(fresh_);
+        for (const int fd : freshNow_)
+            if (watches_[size_t(fd)].wanted & EPOLLOUT)
+                curl_multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), CURL_CSELECT_OUT, &running);
+        freshNow_.clear();
+    }
+    --settling_;
+    applyWatches();
 }
 
 void HttpClient::collectDone()
@@ -408,10 +523,42 @@ void HttpClient::dropExchange(HttpTransfer *t)
     if (!t->exchange_)
         return;
     if (CURL *easy = t->exchange_->easy) {
-        curl_multi_remove_handle(static_cast<CURLM *>(multi_), easy);
-        curl_easy_cleanup(easy);
+        releaseEasy(easy);
     }
     t->exchange_.reset();
+    forgetSockets(t);
+}
+
+// Easy handles are kept for the next exchanges (as many as may run at
+// once), reset to no options: making one costs more than the exchange's
+// own work on a loopback server.
+void *HttpClient::takeEasy()
+{
+    if (spareEasy_.empty())
+        return curl_easy_init();
+    CURL *easy = spareEasy_.back();
+    spareEasy_.pop_back();
+    return easy;
+}
+
+void HttpClient::releaseEasy(void *handle)
+{
+    CURL *easy = static_cast<CURL *>(handle);
+    curl_multi_remove_handle(static_cast<CURLM *>(multi_), easy);
+    if (int(spareEasy_.size()) >= maxConcurrentTransfers) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    curl_easy_reset(easy); // before the exchange frees what its options point to
+    spareEasy_.push_back(easy);
+}
+
+// curl says when it closes a socket; this holds should it not.
+void HttpClient::forgetSockets(const HttpTransfer *t)
+{
+    for (Watch &w : watches_)
+        if (w.transfer == t)
+            w.transfer = nullptr;
 }
 
 namespace {
@@ -428,10 +575,9 @@ QString originOf(const QUrl &url)
 void HttpClient::exchangeDone(HttpTransfer *t, int curlCode)
 {
     std::unique_ptr<HttpTransfer::Exchange> x = std::move(t->exchange_);
-    curl_multi_remove_handle(static_cast<CURLM *>(multi_), x->easy);
-    curl_easy_cleanup(x->easy);
+    releaseEasy(x->easy);
     x->easy = nullptr;
-    t->timer_.stop();
+    forgetSockets(t);
 
     if (!x->failure.isEmpty()) {
         finish(t, x->failure);
@@ -491,9 +637,7 @@ void HttpClient::finish(HttpTransfer *t, const QString &error)
     if (t->over_)
         return;
     t->over_ = true;
-    t->timer_.stop();
-    t->deadline_.stop();
-    --running_;
+    running_.erase(std::find(running_.begin(), running_.end(), t));
     Application::instance().endNetworkActivity();
     t->error_ = error;
     ended_.push_back(t);
@@ -524,6 +668,22 @@ void HttpClient::finish(HttpTransfer *t, const QString &error)
 // holds back those behind it.
 void HttpClient::reportReady()
 {
+    if (sending_ > 0) {
+        // The caller of send() hears of nothing before send() returns.
+        if (!reportQueued_) {
+            reportQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    reportQueued_ = false;
+                    reportReady();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    // An owner may run an event loop of its own: it must see every socket.
+    applyWatches();
     while (!ended_.empty() && !ended_.front()->preparing_) {
         HttpTransfer *t = ended_.front();
         ended_.pop_front();
@@ -538,23 +698,57 @@ void HttpClient::reportReady()
             // Taking a big parsed reply apart costs as much as building it.
             QThreadPool::globalInstance()->start([prepared = std::move(t->prepared_)]() mutable { prepared.reset(); });
         }
-        t->deleteLater();
+        delete t; // its receivers hold it by QPointer, if at all
     }
 }
 
+namespace {
+
+// Only ASCII letters, digits and "-._" stay plain, every other byte of the
+// UTF-8 form becomes %XX.
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    const qsizetype start = out.size();
+    out.resize(start + 3 * utf8.size());
+    char *to = out.data() + start;
+    for (const char c : utf8) {
+        const auto b = uchar(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+            b == '_') {
+            *to++ = c;
+        } else {
+            *to++ = '%';
+            *to++ = hex[b >> 4];
+            *to++ = hex[b & 15];
+        }
+    }
+    out.truncate(to - out.constData());
+}
+
+} // namespace
+
 QByteArray HttpClient::percentEscape(const QString &text)
 {
-    // Only letters, digits and "-._" stay plain; Qt would also keep "~".
-    return text.toUtf8().toPercentEncoding(QByteArray(), QByteArray("~"));
+    QByteArray out;
+    appendEscaped(out, text);
+    return out;
 }
 
 QByteArray HttpClient::formBody(const FormFields &fields)
 {
+    qsizetype estimate = 0;
+    for (const auto &[key, value] : fields)
+        estimate += 3 * (key.size() + value.size()) + 2;
     QByteArray body;
+    body.reserve(estimate);
     for (const auto &[key, value] : fields) {
         if (!body.isEmpty())
             body += '&';
-        body += percentEscape(key) + '=' + percentEscape(value);
+        appendEscaped(body, key);
+        body += '=';
+        appendEscaped(body, value);
     }
     return body;
 }

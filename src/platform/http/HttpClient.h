@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkCookieJar;
 class QSocketNotifier;
@@ -43,7 +45,7 @@ struct HttpRequest {
     ReplyPreparer preparer;      // optional
 };
 
-// One transfer. Made and owned by HttpClient, which deletes it (later) after
+// One transfer. Made and owned by HttpClient, which deletes it right after
 // it has emitted `finished` or `failed`: keep a QPointer to hold on to it.
 class HttpTransfer : public QObject {
     Q_OBJECT
@@ -80,9 +82,10 @@ private:
     int redirects_ = 0;
     bool firstBufferSent_ = false;
     std::unique_ptr<Exchange> exchange_;
-    QTimer timer_; // inactivity
-    QElapsedTimer lastActivity_;
-    QTimer deadline_; // the whole transfer
+    // On the client's clock, in ms: the last byte sent or received, and the
+    // end of the whole transfer.
+    qint64 lastActivityMs_ = 0;
+    qint64 deadlineAtMs_ = 0;
     int status_ = 0;
     QByteArray response_;
     QString error_;
@@ -100,6 +103,10 @@ private:
 // Redirects, cookies, the time-outs and gzip are handled here so the wire
 // stays as the server expects it. Signals arrive on the main thread, never
 // during send(), and in the order the transfers ended.
+//
+// The event loop watches one epoll set that holds the transfers' sockets,
+// and one timer serves every transfer's time-outs: an exchange costs the
+// loop no notifiers, timers or deferred deletes of its own.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -111,7 +118,7 @@ public:
     // or closes its connection, frees its place and reports nothing.
     void abort(HttpTransfer *transfer);
 
-    int runningCount() const { return running_; }
+    int runningCount() const { return int(running_.size()); }
     int waitingCount() const { return int(waiting_.size()); }
     // Transfers whose exchange is over but whose report waits (for its own
     // preparation or an earlier transfer's).
@@ -142,25 +149,54 @@ private:
     friend struct CurlGlue;
 
     HttpClient();
+    qint64 nowMs() const { return clock_.elapsed(); }
     void startWaiting();
     void startExchange(HttpTransfer *t);
     void exchangeDone(HttpTransfer *t, int curlCode);
-    void activity(HttpTransfer *t);
+    void activity(HttpTransfer *t) { t->lastActivityMs_ = nowMs(); }
     static int silenceAllowance(const HttpTransfer *t);
-    void checkSilence(HttpTransfer *t);
+    void watchUntil(qint64 dueMs);
+    void checkTimeouts();
     void abandon(HttpTransfer *t, const QString &error);
     void finish(HttpTransfer *t, const QString &error);
     void reportReady();
     void dropExchange(HttpTransfer *t);
+    void socketsReady();
     void socketAction(qintptr fd, int events);
+    void settle();
     void collectDone();
+    void watchSocket(int fd, int what, HttpTransfer *t);
+    void applyWatches();
+    void forgetSockets(const HttpTransfer *t);
+    void *takeEasy();
+    void releaseEasy(void *easy);
 
     void *multi_ = nullptr; // CURLM
     QNetworkCookieJar *cookieJar_;
+    QElapsedTimer clock_;
+    int epoll_ = -1;         // the sockets of the running exchanges
+    QSocketNotifier *ready_; // the epoll set has a socket ready
+    struct Watch {
+        HttpTransfer *transfer = nullptr; // whose socket it is
+        uint32_t wanted = 0;              // epoll events curl waits for
+        uint32_t registered = 0;          // those the epoll set holds
+    };
+    std::vector<Watch> watches_; // by descriptor
+    std::vector<int> changed_;   // descriptors whose wish the set has yet to learn
+    std::vector<int> fresh_;     // new sockets that want to write
+    std::vector<int> freshNow_;  // those being tried
+    int settling_ = 0;
     QTimer curlTimer_;
+    bool kick_ = false;  // curl asked to be driven at once
+    bool added_ = false; // an exchange was added since
+    QTimer watchdog_;    // the earliest inactivity time-out or deadline
+    qint64 watchdogDueMs_ = 0;
+    int sending_ = 0; // inside send(): reports wait
+    bool reportQueued_ = false;
+    std::vector<void *> spareEasy_; // CURL handles for the next exchanges
     std::deque<HttpTransfer *> waiting_;
+    std::vector<HttpTransfer *> running_;
     std::deque<HttpTransfer *> ended_; // not yet reported, in the order they ended
-    int running_ = 0;
 };
 
 // Inflates a gzip (or zlib) stream within the reply limit; nothing when the

@@ -17,6 +17,7 @@
 #include "support/Pictures.h"
 #include "support/TestServer.h"
 
+#include "PauseMeter.h"
 #include "PeakMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -66,19 +67,7 @@ struct ManyPhotos : PhotoBrowserDataSource {
     }
 };
 
-// The longest time the run loop stands still: a tick every 2 ms.
-struct PauseMeter {
-    QTimer ticker;
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    PauseMeter()
-    {
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [this] { longest = std::max(longest, sinceTick.restart()); });
-        sinceTick.start();
-        ticker.start(2);
-    }
-};
+using bench::PauseMeter;
 
 // A camera-sized JPEG with enough detail to cost what a photo costs.
 QByteArray photoJpeg(int seed)
@@ -223,7 +212,7 @@ void BM_ManyAddresses(benchmark::State &state)
             break;
         }
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        longest = std::max(longest, meter.longest);
+        longest = std::max(longest, meter.longestMs());
         closeBrowser();
     }
     state.counters["longest_pause_ms"] = double(longest);
@@ -260,7 +249,7 @@ void BM_ManyThumbnails(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         strip->repaint();
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        longest = std::max(longest, meter.longest);
+        longest = std::max(longest, meter.longestMs());
         views = int(strip->imageViews().size());
         requests = int(server->requests().size()) - before;
         delete strip;
@@ -337,7 +326,7 @@ void BM_HostilePicture(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         nav->view()->repaint();
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        longest = std::max(longest, meter.longest);
+        longest = std::max(longest, meter.longestMs());
         qDeleteAll(views);
     }
     state.counters["longest_pause_ms"] = double(longest);

@@ -7,6 +7,7 @@
 // is how long the window or the status-bar progress could not move.
 
 #include "BenchMain.h"
+#include "PauseMeter.h"
 #include "PeakMemory.h"
 #include "net/Edition.h"
 #include "platform/core/Images.h"
@@ -110,25 +111,7 @@ void BM_MultipartBody(benchmark::State &state)
     }
 }
 
-// How long the run loop stands still at most: a tick every 2 ms, and the
-// longest gap between ticks.
-class PauseMeter {
-public:
-    PauseMeter()
-    {
-        ticker_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] { longest_ = qMax(longest_, sinceTick_.restart()); });
-        sinceTick_.start();
-        ticker_.start(2);
-    }
-    void stop() { ticker_.stop(); }
-    qint64 longestMs() const { return longest_; }
-
-private:
-    QTimer ticker_;
-    QElapsedTimer sinceTick_;
-    qint64 longest_ = 0;
-};
+using bench::PauseMeter;
 
 // Whether the form's strip shows every photo's thumbnail.
 bool thumbnailsShown(StudentRepairFormNewViewController &form, int count)

@@ -1,6 +1,7 @@
 #include "account/PhoneFormViewController.h"
 
 #include "net/ReplyLog.h"
+#include "platform/core/TextCut.h"
 #include "platform/screens/Keyboard.h"
 #include "platform/views/Toast.h"
 #include "ui/Looks.h"
@@ -35,7 +36,7 @@ void PhoneFormViewController::viewDidLoad()
     setKeyboardType(phoneField_, KeyboardType::NumberPad);
     const std::shared_ptr<UserModel> user = ui::signedInUser();
     if (user && user->phone != kNoInfo)
-        phoneField_->setText(user->phone);
+        phoneField_->setText(cutToFrame(user->phone, phoneField_->font(), phoneField_->size()));
     setFirstResponder(phoneField_);
 }
 

@@ -4,6 +4,7 @@
 #include "account/PhoneFormViewController.h"
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
+#include "platform/core/TextCut.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
@@ -89,7 +90,7 @@ TableViewCell *UserInfoViewController::cellForRow(TableView *, int row)
     value->setFont(looks::systemFont(13));
     SkinUtil::applyTextColor(value, QStringLiteral("UserInfoViewControllerContent"));
     value->setEnabled(false);
-    value->setText(rowText(row));
+    value->setText(cutToFrame(rowText(row), value->font(), value->size()));
     value->setCursorPosition(0);
 
     if (row == 3)

@@ -1,6 +1,6 @@
 #include "info/CoreLabel.h"
 
-#include "platform/views/TextCut.h"
+#include "platform/core/TextCut.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -19,21 +19,31 @@ struct SpacedLayout {
     qreal widest = 0; // widest line's natural width
 };
 
+QFont spacedFont(const QFont &labelFont, float characterSpacing)
+{
+    QFont font = labelFont;
+    // Kerning takes whole points only: 2.7 gives 2, -2.7 gives -2.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, std::trunc(characterSpacing));
+    return font;
+}
+
+// The label grows with its text inside a scroll view: it keeps what a
+// text that scrolls keeps.
+QString laidOutText(const QString &source, const QFont &font, qreal width)
+{
+    QString text = source;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return platform::cutForScrolling(text, font, int(width));
+}
+
 SpacedLayout layOut(const QString &source, const QFont &labelFont, float characterSpacing, int linesSpacing,
                     qreal width, Qt::Alignment alignment)
 {
     SpacedLayout out;
-    QString text = source;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QFont font = spacedFont(labelFont, characterSpacing);
+    const QString text = laidOutText(source, font, width);
     if (text.isEmpty())
         return out;
-
-    QFont font = labelFont;
-    // Kerning takes whole points only: 2.7 gives 2, -2.7 gives -2.
-    font.setLetterSpacing(QFont::AbsoluteSpacing, std::trunc(characterSpacing));
-    // The label grows with its text inside a scroll view: it keeps what a
-    // text that scrolls keeps.
-    text = platform::cutForScrolling(text, font, int(width));
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
@@ -114,6 +124,11 @@ void CoreLabel::drawTextInRect(const QRect &)
             line.draw(&painter, QPointF(0, 0));
         }
     }
+}
+
+QString CoreLabel::shownText() const
+{
+    return laidOutText(text(), spacedFont(font(), characterSpacing_), width());
 }
 
 QSize CoreLabel::getSize() const

@@ -28,6 +28,9 @@ public:
     // The size the text needs at the current width with no height limit,
     // laid out justified: whole-number parts + 1. Empty text needs 1 x 1.
     QSize getSize() const;
+    // The text as it is laid out: what a text that scrolls keeps of the
+    // label's, at its width and spaced font.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
+#include "platform/core/TextCut.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "ui/SkinUtil.h"
@@ -27,6 +28,11 @@ QColor skinColour(const QString &name)
 looks::TextStyle skinText(int size, const QString &colourName, bool bold)
 {
     return looks::TextStyle{size, bold, skinColour(colourName)};
+}
+
+QString tallText(const QJsonObject &record, const QString &key, const QFont &font, int width)
+{
+    return cutForScrolling(text(record, key), font, width);
 }
 
 int textHeight(const QString &text, const QFont &font, int width)

@@ -29,6 +29,10 @@ QWidget *whiteCard(QWidget *parent, const QRect &frame);
 // A label given the object name that tests and the screen find it by.
 QLabel *named(QLabel *label, const char *name);
 
+// A record's text that a row shows whole, the row as tall as it needs:
+// what a text that scrolls keeps of it at this font and width.
+QString tallText(const QJsonObject &record, const QString &key, const QFont &font, int width);
+
 // The height of a text wrapped at word boundaries within `width`, as a
 // word-wrapping label draws it.
 int textHeight(const QString &text, const QFont &font, int width);

@@ -3,6 +3,7 @@
 #include "info/InfoRows.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
+#include "platform/core/TextCut.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 
@@ -54,12 +55,13 @@ public:
     void fill(const QJsonObject &record)
     {
         unread_->setVisible(JsonReader::text(record.value(QLatin1String("isRead"))) == QLatin1String("0"));
-        title_->setText(text(record, QStringLiteral("title")));
-        type_->setText(text(record, QStringLiteral("typeName")));
-        author_->setText(text(record, QStringLiteral("createName")));
+        looks::setShownText(title_, text(record, QStringLiteral("title")));
+        looks::setShownText(type_, text(record, QStringLiteral("typeName")));
+        looks::setShownText(author_, text(record, QStringLiteral("createName")));
         count_->setText(QString::number(JsonReader::integer(record.value(QLatin1String("count")))));
-        // The date keeps its right edge at 292 whatever its length.
-        date_->setText(text(record, QStringLiteral("createDate")));
+        // The date keeps its right edge at 292 whatever its length; no
+        // more of it than the card's width could show.
+        date_->setText(cutToFrame(text(record, QStringLiteral("createDate")), date_->font(), QSize(292, 15)));
         const int width = QFontMetrics(date_->font()).horizontalAdvance(date_->text());
         date_->setGeometry(292 - width, 43, width, 15);
         dateIcon_->move(date_->x() - 23, 43);

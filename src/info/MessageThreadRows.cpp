@@ -3,6 +3,7 @@
 #include "info/InfoRows.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
+#include "platform/core/TextCut.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 
@@ -38,16 +39,37 @@ QString replyAuthor(const QJsonObject &reply, const QString &userId)
     return text(reply, QStringLiteral("createName"));
 }
 
+namespace {
+// The texts that rows show whole, as measured and as drawn.
+QString openingTitle(const QJsonObject &message)
+{
+    return InfoRows::tallText(message, QStringLiteral("title"), kTitleText.font(), 300);
+}
+QString openingBody(const QJsonObject &message)
+{
+    return InfoRows::tallText(message, QStringLiteral("content"), kPaleText.font(), 290);
+}
+QString replyBody(const QJsonObject &reply)
+{
+    return InfoRows::tallText(reply, QStringLiteral("content"), looks::systemFont(12), 290);
+}
+// No more of a date than the row's width could show.
+QString rowDate(const QJsonObject &record, const QLabel *label)
+{
+    return cutToFrame(text(record, QStringLiteral("createDate")), label->font(), QSize(300, 15));
+}
+} // namespace
+
 int openingHeight(const QJsonObject &message)
 {
-    return textHeight(text(message, QStringLiteral("title")), kTitleText.font(), 300) +
-        textHeight(text(message, QStringLiteral("content")), kPaleText.font(), 300) + 81;
+    return textHeight(openingTitle(message), kTitleText.font(), 300) +
+        textHeight(openingBody(message), kPaleText.font(), 300) + 81;
 }
 
 int replyHeight(const QJsonObject &reply)
 {
     // Measured a size larger than it is drawn, which leaves room below.
-    return textHeight(text(reply, QStringLiteral("content")), looks::systemFont(15), 290) + 49;
+    return textHeight(replyBody(reply), looks::systemFont(15), 290) + 49;
 }
 
 namespace {
@@ -86,7 +108,7 @@ public:
                                                      QMargins(50, 10, 10, 10)));
         }
 
-        const QString title = text(message, QStringLiteral("title"));
+        const QString title = openingTitle(message);
         const int titleBottom = 12 + textHeight(title, kTitleText.font(), 300);
         title_->setGeometry(10, 12, 300, titleBottom - 12);
         title_->setText(title);
@@ -94,8 +116,8 @@ public:
         const int line1 = titleBottom + 10;
         authorIcon_->move(10, line1);
         author_->setGeometry(30, line1, 50, 15);
-        author_->setText(text(message, QStringLiteral("createName")));
-        date_->setText(text(message, QStringLiteral("createDate")));
+        looks::setShownText(author_, text(message, QStringLiteral("createName")));
+        date_->setText(rowDate(message, date_));
         const int width = QFontMetrics(date_->font()).horizontalAdvance(date_->text());
         date_->setGeometry(310 - width, line1, width, 15);
         dateIcon_->move(date_->x() - 22, line1);
@@ -103,9 +125,9 @@ public:
         const int line2 = line1 + 15 + 10;
         typeIcon_->move(10, line2);
         type_->setGeometry(30, line2, 50, 15);
-        type_->setText(text(message, QStringLiteral("typeName")));
+        looks::setShownText(type_, text(message, QStringLiteral("typeName")));
 
-        const QString body = text(message, QStringLiteral("content"));
+        const QString body = openingBody(message);
         content_->setGeometry(10, line2 + 15 + 10, 300, textHeight(body, kPaleText.font(), 290));
         content_->setText(body);
     }
@@ -138,9 +160,9 @@ public:
 
     void fill(const QJsonObject &reply, const QString &userId)
     {
-        author_->setText(replyAuthor(reply, userId));
-        date_->setText(text(reply, QStringLiteral("createDate")));
-        const QString body = text(reply, QStringLiteral("content"));
+        looks::setShownText(author_, replyAuthor(reply, userId));
+        looks::setShownText(date_, text(reply, QStringLiteral("createDate")));
+        const QString body = replyBody(reply);
         const int bodyHeight = textHeight(body, content_->font(), 290);
         content_->setGeometry(15, 36, 290, bodyHeight);
         content_->setText(body);

@@ -3,6 +3,7 @@
 #include "info/InfoRows.h"
 #include "info/NoticeRecord.h"
 #include "platform/core/Images.h"
+#include "platform/core/TextCut.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextView.h"
 #include "platform/views/View.h"
@@ -28,6 +29,12 @@ QString field(const QJsonObject &notice, const char *key)
 {
     return InfoRows::text(notice, QLatin1String(key));
 }
+// The detail's title shows whole, as tall as it needs.
+QString detailTitle(const QJsonObject &notice)
+{
+    return InfoRows::tallText(notice, QStringLiteral("noticeTitle"), detailTitleFont(), kTitleWidth);
+}
+
 } // namespace
 
 namespace {
@@ -60,9 +67,9 @@ public:
     void fill(const QJsonObject &notice)
     {
         title_->setFont(looks::systemFont(13, NoticeRecord::showsUnread(notice)));
-        title_->setText(field(notice, "noticeTitle"));
-        date_->setText(field(notice, "date"));
-        content_->setText(field(notice, "noticeContent"));
+        looks::setShownText(title_, field(notice, "noticeTitle"));
+        looks::setShownText(date_, field(notice, "date"));
+        looks::setShownText(content_, field(notice, "noticeContent"));
     }
 
 private:
@@ -88,7 +95,7 @@ ui::LoadMoreLooks loadMoreLooks()
 
 int titleRowHeight(const QJsonObject &notice)
 {
-    return InfoRows::textHeight(field(notice, "noticeTitle"), detailTitleFont(), kTitleWidth) + 50;
+    return InfoRows::textHeight(detailTitle(notice), detailTitleFont(), kTitleWidth) + 50;
 }
 
 int textRowHeight(bool shown, bool fourInch)
@@ -107,7 +114,7 @@ TableViewCell *titleRow(const QJsonObject &notice)
 {
     TableViewCell *cell = InfoRows::clearCell(titleRowHeight(notice));
     QWidget *content = cell->contentView();
-    const QString title = field(notice, "noticeTitle");
+    const QString title = detailTitle(notice);
     const int titleHeight = InfoRows::textHeight(title, detailTitleFont(), kTitleWidth);
     QLabel *titleLabel =
         plainLabel(content, QRect(10, 14, kTitleWidth, titleHeight), title,
@@ -115,7 +122,10 @@ TableViewCell *titleRow(const QJsonObject &notice)
     titleLabel->setObjectName(QStringLiteral("title"));
     titleLabel->setWordWrap(true);
 
-    const QString typeName = field(notice, "noticeTypeName");
+    // The badge grows with its name; a name longer than the row can show
+    // would make a picture of millions of points.
+    const QString typeName =
+        cutToFrame(field(notice, "noticeTypeName"), looks::systemFont(12), QSize(looks::kScreenWidth, 23));
     const QRect badgeRect = badgeFrame(int(typeName.size()), 14 + titleHeight);
     QLabel *badge = imageLabel(content, badgeRect, QString());
     badge->setObjectName(QStringLiteral("badge"));
@@ -154,7 +164,7 @@ TableViewCell *textRow(const QJsonObject &notice, bool fourInch)
     text->setReadOnly(true);
     text->setFont(looks::systemFont(13));
     looks::setTextColour(text, skinColour(QStringLiteral("NoticeDetailViewControllerContent")));
-    text->setPlainText(field(notice, "noticeContent"));
+    text->setPlainText(InfoRows::tallText(notice, QStringLiteral("noticeContent"), text->font(), text->width()));
     return cell;
 }
 

@@ -77,8 +77,8 @@ void ShareViewController::recivedOnePicture(const net::Reply &reply)
     imageView->cancelLoads();
     if (isWebImageURL(path))
         imageView->setImageURL(path);
-    dayLabel->setText(textOf(data, "day"));
-    dataLabel->setText(textOf(data, "monthYear"));
+    looks::setShownText(dayLabel, textOf(data, "day"));
+    looks::setShownText(dataLabel, textOf(data, "monthYear"));
 
     QWidget *content = mainScrollView->contentView();
     auto *bubble = new QLabel(content);

@@ -5,6 +5,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
+#include "platform/core/TextCut.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/TabBarController.h"
 #include "platform/views/ActionSheetListPicker.h"
@@ -233,21 +234,21 @@ void RepairDetailViewController::fillCard()
 {
     const QJsonObject &r = repairDetailDic;
     const auto field = [&r](const char *key) { return RepairForm::text(r, QLatin1String(key)); };
-    itemLabel->setText(RepairForm::title(r));
+    looks::setShownText(itemLabel, RepairForm::title(r));
     const QString label = RepairForm::labelImage(repairStatus);
     statusImageView->setPixmap(label.isEmpty() ? QPixmap() : Images::named(label));
     statusImageView->setProperty("imageName", label);
-    roomNameLabel->setText(field("roomName"));
-    noLabel->setText(field("repairNum"));
-    manNameLabel->setText(opening_.isRepairmanMode() ? field("userName") : field("repairmanName"));
+    looks::setShownText(roomNameLabel, field("roomName"));
+    looks::setShownText(noLabel, field("repairNum"));
+    looks::setShownText(manNameLabel, opening_.isRepairmanMode() ? field("userName") : field("repairmanName"));
     if (startTimeLabel)
-        startTimeLabel->setText(field("startTime"));
+        looks::setShownText(startTimeLabel, field("startTime"));
     if (acceptTimeLabel)
-        acceptTimeLabel->setText(field("acceptTime"));
+        looks::setShownText(acceptTimeLabel, field("acceptTime"));
     if (endTimeLabel)
-        endTimeLabel->setText(field("endTime"));
+        looks::setShownText(endTimeLabel, field("endTime"));
     feedBackLabel->setText(QString::number(RepairForm::count(r, QStringLiteral("feedbackCount"))));
-    detailTextView->setPlainText(field("detail"));
+    detailTextView->setPlainText(cutForScrolling(field("detail"), detailTextView->font(), detailTextView->width()));
 }
 
 // ---- requests

@@ -1,8 +1,8 @@
 #include "repair/RepairListRows.h"
 
 #include "platform/core/Images.h"
+#include "platform/core/TextCut.h"
 #include "platform/views/TableView.h"
-#include "platform/views/TextCut.h"
 #include "platform/views/View.h"
 #include "ui/Looks.h"
 #include "ui/SkinUtil.h"

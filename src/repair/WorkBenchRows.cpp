@@ -101,9 +101,9 @@ public:
 
     void fill(const QJsonObject &record)
     {
-        title_->setText(shown(record, looks_.titleKey));
+        looks::setShownText(title_, shown(record, looks_.titleKey));
         for (size_t i = 0; i < values_.size(); ++i)
-            values_[i]->setText(looks_.fields[i].value(record));
+            looks::setShownText(values_[i], looks_.fields[i].value(record));
     }
 
 private:

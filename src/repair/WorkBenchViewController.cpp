@@ -295,9 +295,9 @@ void WorkBenchViewController::recivedRepairFormStatistics(const RepairStatistics
     net::logStep(__func__, __LINE__, QStringLiteral("处理维修统计"));
     const RepairStatistics::Block *blocks[4] = {&figures.month, &figures.today, &figures.week, &figures.year};
     for (int b = 0; b < 4; ++b) {
-        dateLabels_[b]->setText(blocks[b]->time);
+        looks::setShownText(dateLabels_[b], blocks[b]->time);
         for (int c = 0; c < 3; ++c)
-            valueLabels_[b][c]->setText(blocks[b]->counts[size_t(c)]);
+            looks::setShownText(valueLabels_[b][c], blocks[b]->counts[size_t(c)]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
+#include "platform/core/TextCut.h"
 #include "ui/SkinUtil.h"
 #include "ui/TextField.h"
 
@@ -62,8 +63,13 @@ QLabel *plainLabel(QWidget *parent, const QRect &frame, const QString &text, con
     l->setFont(style.font());
     setTextColour(l, style.colour);
     l->setAlignment(style.align);
-    l->setText(text);
+    setShownText(l, text);
     return l;
+}
+
+void setShownText(QLabel *label, const QString &text)
+{
+    label->setText(platform::cutToFrame(text, label->font(), label->size()));
 }
 
 QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name)

@@ -113,8 +113,11 @@ inline const QString kUpdatingText = QStringLiteral("更新中");
 inline const QString kFetchingText = QStringLiteral("载入中");
 
 // A label that shows its text as plain text: text from the server is never
-// taken as markup or links.
+// taken as markup or links. It keeps what its frame could show of the text
+// (a server text may be megabytes long); any text that might show stays whole.
 QLabel *plainLabel(QWidget *parent, const QRect &frame, const QString &text, const TextStyle &style);
+// Sets a label's text as plainLabel does, to what the label could show.
+void setShownText(QLabel *label, const QString &text);
 // A label showing a named image scaled to its frame; its name is kept in
 // the "imageName" property, for tests and for a later image change.
 QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &name);

@@ -30,7 +30,7 @@ QString PickerField::text() const
 
 void PickerField::setText(const QString &text)
 {
-    label_->setText(text);
+    looks::setShownText(label_, text);
 }
 
 void PickerField::mouseReleaseEvent(QMouseEvent *event)

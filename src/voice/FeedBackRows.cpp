@@ -2,6 +2,7 @@
 
 #include "platform/core/Images.h"
 #include "platform/core/JsonReader.h"
+#include "platform/core/TextCut.h"
 #include "platform/views/ImageBarButton.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
@@ -56,6 +57,12 @@ bool isOwn(const QJsonObject &record, const QString &userId)
     return JsonReader::integer(record.value(QLatin1String("userId"))) == JsonReader::integer(QJsonValue(userId));
 }
 
+// What a text message's bubble shows: it is as tall as its text.
+QString shownContent(const QJsonObject &record)
+{
+    return cutForScrolling(text(record, "content"), looks::systemFont(12), kContentWidth);
+}
+
 int contentHeight(const QString &content)
 {
     const QFontMetrics metrics(looks::systemFont(12));
@@ -70,7 +77,7 @@ int rowHeight(const Thread &thread, int row)
     if (index < 0 || index >= thread.count())
         return 0;
     const QJsonObject record = thread.records().at(index).toObject();
-    return isText(record) ? contentHeight(text(record, "content")) + 52 : kVoiceRowHeight;
+    return isText(record) ? contentHeight(shownContent(record)) + 52 : kVoiceRowHeight;
 }
 
 ui::LoadMoreLooks moreLooks()
@@ -148,7 +155,7 @@ public:
 
     void fill(const QJsonObject &record, bool own)
     {
-        const QString body = text(record, "content");
+        const QString body = shownContent(record);
         const int h = contentHeight(body);
         const QRect frame(own ? 75 : 10, 5, 235, h + 42);
         const QString bubbleImage = own ? QStringLiteral("dhk_bg_me") : QStringLiteral("dhk_bg");
@@ -162,10 +169,10 @@ public:
         const int inset = own ? 8 : 14;
         name_->setGeometry(looks::frame(inset, 6.5, 80, 13));
         looks::setTextColour(name_, own ? platform::rgb(61, 76, 92) : QColor(Qt::white));
-        name_->setText(own ? QStringLiteral("我") : text(record, "realName"));
+        looks::setShownText(name_, own ? QStringLiteral("我") : text(record, "realName"));
         time_->setGeometry(looks::frame(inset + 76, 6.5, 137, 13));
         looks::setTextColour(time_, own ? looks::greyText() : platform::rgb(212, 236, 255));
-        time_->setText(text(record, "creatTime"));
+        looks::setShownText(time_, text(record, "creatTime"));
         content_->setGeometry(inset, 34, 213, h);
         content_->setText(body);
     }

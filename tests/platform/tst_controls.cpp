@@ -2,11 +2,11 @@
 // view, and what views keep of a long text.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "platform/core/Images.h"
+#include "platform/core/TextCut.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/AsyncImageView.h"
 #include "platform/views/DropDownDrawer.h"
 #include "platform/views/SegmentedControl.h"
-#include "platform/views/TextCut.h"
 #include "platform/views/TextView.h"
 
 #include <QBuffer>

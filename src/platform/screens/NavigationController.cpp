@@ -1,6 +1,7 @@
 #include "platform/screens/NavigationController.h"
 
 #include "platform/core/Device.h"
+#include "platform/core/TextCut.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -54,7 +55,9 @@ void NavigationBar::show(const QString &title, const NavigationItem &item, QWidg
         backButton_->hide(); // gone at once, deleted when the event loop next runs
         backButton_->deleteLater();
     }
-    title_->setText(title);
+    // A title may come from the server: the bar keeps what its middle, of
+    // the screen's width less the buttons' room, could show.
+    title_->setText(cutToFrame(title, title_->font(), QSize(std::max(1, Device::current().screenWidth - 120), 44)));
     item_ = item;
     backButton_ = backButton;
     layoutItems();

@@ -1,7 +1,7 @@
 #include "platform/views/ActionSheetListPicker.h"
 
+#include "platform/core/TextCut.h"
 #include "platform/views/SlideOver.h"
-#include "platform/views/TextCut.h"
 
 #include <QAbstractListModel>
 #include <QEvent>

@@ -1,5 +1,7 @@
 #include "platform/views/Toast.h"
 
+#include "platform/core/TextCut.h"
+
 #include "platform/screens/Keyboard.h"
 
 #include <QTimer>
@@ -12,7 +14,6 @@ Toast::Toast(QWidget *view, const QString &text, std::optional<QPointF> center) 
 {
     // Server text is shown as plain text, never as markup.
     setTextFormat(Qt::PlainText);
-    setText(text);
     setWordWrap(true);
     setAlignment(Qt::AlignCenter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -22,7 +23,11 @@ Toast::Toast(QWidget *view, const QString &text, std::optional<QPointF> center) 
     const int maxWidth = qMin(280, view->width() - 20);
     ensurePolished();
     const int padding = 24;
-    const int textWidth = fontMetrics().horizontalAdvance(text) + padding + 2;
+    // A message from the server may be megabytes long: the toast keeps what
+    // the view has room for.
+    const QString shown = cutToFrame(text, font(), QSize(qMax(1, maxWidth - padding), qMax(1, view->height())));
+    setText(shown);
+    const int textWidth = fontMetrics().horizontalAdvance(shown) + padding + 2;
     const int width = qMin(maxWidth, textWidth);
     resize(width, heightForWidth(width));
     QTimer::singleShot(durationMs, this, &QObject::deleteLater);

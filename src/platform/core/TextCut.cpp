@@ -1,4 +1,4 @@
-#include "platform/views/TextCut.h"
+#include "platform/core/TextCut.h"
 
 #include <QFontMetrics>
 #include <QList>
@@ -120,7 +120,9 @@ QString cutToFrame(const QString &text, const QFont &font, const QSize &size)
 
 QString cutForScrolling(const QString &text, const QFont &font, int width)
 {
-    if (text.isEmpty())
+    // Every line but a last empty one holds a character: a text this short
+    // cannot run past the lines, and rows of it are measured by the hundred.
+    if (text.size() < kScrollingLines)
         return text;
     // A view of no width still shows a character a line.
     const Head head = layOutHead(text, font, std::max(1, width), kScrollingLines);

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -86,6 +87,10 @@ void BM_StartupBesideMinimalApp(benchmark::State &state)
         Start a, b;
         // A fresh settings file each time: the guide seen, nothing remembered.
         const QString settings = dir.filePath(QStringLiteral("defaults-%1.ini").arg(++run_));
+        {
+            QSettings seen(settings, QSettings::IniFormat);
+            seen.setValue(QStringLiteral("firstLaunch"), true);
+        }
         if (!run(minimal, {}, &a) || !run(client, {settings}, &b)) {
             state.SkipWithError("a program did not reach its screen");
             return;

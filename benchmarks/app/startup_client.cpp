@@ -1,6 +1,7 @@
 // The client's start for bench_startup: what main() does, with the launch
-// hold at 0, on a device whose guide has been seen, ending when the login
-// screen is first drawn. Argument: the settings file to use.
+// hold at 0, ending when the login screen is first drawn. Argument: the
+// settings file to use (bench_startup writes one whose guide has been seen:
+// writing it here would time a settings write the client does not make).
 
 #include "StartupProbe.h"
 #include "app/AppDelegate.h"
@@ -16,7 +17,6 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("tarvex"));
     if (argc > 1)
         platform::Defaults::setFilePath(QString::fromLocal8Bit(argv[1]));
-    platform::Defaults::standard().setBool(QStringLiteral("firstLaunch"), true);
     AppDelegate::launchHoldMs = 0;
     bench::StartupProbe probe([](QWidget *w) { return w->objectName() == QLatin1String("UserLoginViewController"); });
 

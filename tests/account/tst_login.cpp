@@ -13,6 +13,7 @@
 #include "platform/core/CredentialStore.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Device.h"
+#include "platform/core/Images.h"
 #include "platform/core/PushClient.h"
 #include "platform/core/StatsClient.h"
 #include "platform/screens/Keyboard.h"
@@ -209,7 +210,9 @@ private slots:
             QWidget *w = app->window.get();
             auto *launch = w->findChild<QLabel *>(QStringLiteral("launchPicture"));
             QWidget *hit = w->childAt(w->rect().center());
-            shownName = hit == launch && launch ? picture : (hit ? hit->objectName() : QString());
+            // The picture for the screen's height, not the other one.
+            const bool isPicture = launch && launch->pixmap().toImage() == Images::named(picture).toImage();
+            shownName = hit == launch && isPicture ? picture : (hit ? hit->objectName() : QString());
             shownFrame = launch ? launch->geometry() : QRect();
             // Children paint in order: the status bar after the picture.
             statusBarOnTop = w->children().indexOf(app->window->statusBar()) > w->children().indexOf(launch);

@@ -72,6 +72,8 @@ private slots:
     void readsWav();
     void cafLayout();
     void recorderMeters();
+    void recorderMetersEverySampleFormat_data();
+    void recorderMetersEverySampleFormat();
     void playerStates();
     void withoutDevicesNothingStarts();
 };
@@ -273,6 +275,39 @@ void TestPlatformAudio::recorderMeters()
     AudioRecorderSettings aac;
     aac.formatId = "aac ";
     QVERIFY(!AudioBackend::current().makeRecorder(QUrl::fromLocalFile(dir.filePath("c.caf")), aac));
+}
+
+void TestPlatformAudio::recorderMetersEverySampleFormat_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("floatingPoint");
+    QTest::addColumn<int>("channels");
+    QTest::newRow("8-bit") << 8 << false << 1;
+    QTest::newRow("16-bit stereo") << 16 << false << 2;
+    QTest::newRow("32-bit") << 32 << false << 1;
+    QTest::newRow("float") << 32 << true << 1;
+}
+
+// A half-scale tone reads about -6 dB in every layout a recorder takes.
+void TestPlatformAudio::recorderMetersEverySampleFormat()
+{
+    QFETCH(int, bits);
+    QFETCH(bool, floatingPoint);
+    QFETCH(int, channels);
+    QTemporaryDir dir;
+    testsupport::FakeAudio fake;
+    AudioRecorderSettings settings;
+    settings.bitsPerSample = bits;
+    settings.floatingPoint = floatingPoint;
+    settings.channels = channels;
+    auto recorder = AudioBackend::current().makeRecorder(QUrl::fromLocalFile(dir.filePath("m.caf")), settings);
+    QVERIFY(recorder);
+    recorder->setMeteringEnabled(true);
+    QVERIFY(recorder->record());
+    recorder->appendPcm(inFormat(testsupport::tonePcm(440, 0.5, 8000, 800), recorder->format()));
+    recorder->updateMeters();
+    QVERIFY2(std::abs(recorder->peakPowerForChannel(0) - 20 * std::log10(0.5f)) < 0.3f,
+             qPrintable(QString::number(recorder->peakPowerForChannel(0))));
 }
 
 void TestPlatformAudio::playerStates()

@@ -12,7 +12,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -162,6 +164,24 @@ private slots:
         for (int i = 0; i < 200; ++i)
             QVERIFY(Images::named(QStringLiteral("icon_%1_").arg(i) + QString(500, QLatin1Char('x'))).isNull());
         QCOMPARE(Images::keptCount(), kept);
+    }
+
+    // The launch pictures ship drawn: each is, pixel for pixel, what drawing
+    // its SVG in the client gives.
+    void launchPicturesAreTheirDrawings()
+    {
+        for (const QString name : {QStringLiteral("Default"), QStringLiteral("Default-568h")}) {
+            QSvgRenderer svg(QStringLiteral(LAUNCH_SVG_DIR "/%1.svg").arg(name));
+            QVERIFY(svg.isValid());
+            QPixmap drawn(svg.defaultSize());
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            svg.render(&painter);
+            painter.end();
+            const QImage shipped = Images::named(name).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(shipped.size(), svg.defaultSize());
+            QVERIFY2(shipped == drawn.toImage().convertToFormat(QImage::Format_ARGB32), qPrintable(name));
+        }
     }
 
     void alertReportsHowItWasClosed()

@@ -110,6 +110,12 @@ QImage noise(int w, int h)
     return image;
 }
 
+bool isMapped(const char *library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
 } // namespace
 
 class TestMedia : public QObject {
@@ -127,6 +133,17 @@ private slots:
         images::setPicturesFolder(QString());
     }
     void cleanup() { window.reset(); }
+
+    // First, before anything asks for the devices: the program runs without
+    // Qt Multimedia until the camera (or a recorder or player) is wanted.
+    void devicesLoadWhenFirstWanted()
+    {
+        QVERIFY(!isMapped("libQt6Multimedia.so"));
+        QVERIFY(!isMapped("libtarvex_mediadevices.so"));
+        ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera);
+        QVERIFY(isMapped("libtarvex_mediadevices.so"));
+        QVERIFY(isMapped("libQt6Multimedia.so"));
+    }
 
     void actionSheetNumbersCancelLast()
     {

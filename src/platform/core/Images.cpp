@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
+#include <QtEndian>
 #include <qdrawutil.h>
 
 namespace platform::Images {
@@ -25,7 +27,30 @@ QString pathOf(const QString &name)
     if (QFile::exists(svg))
         return svg;
     const QString png = QStringLiteral(":/images/%1.png").arg(name);
-    return QFile::exists(png) ? png : QString();
+    if (QFile::exists(png))
+        return png;
+    const QString pixels = QStringLiteral(":/images/%1.pixels").arg(name);
+    return QFile::exists(pixels) ? pixels : QString();
+}
+
+// Raw pixels (the launch pictures): two little-endian 32-bit words, width
+// and height, then the rows in premultiplied ARGB32. Unlike a PNG they
+// show without the image reader, which first loads every image-format
+// plugin, and without decoding.
+QPixmap fromPixels(const QString &path)
+{
+    QResource resource(path);
+    const QByteArray bytes = resource.uncompressedData();
+    if (bytes.size() < 8)
+        return {};
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint32 width = qFromLittleEndian<quint32>(data);
+    const quint32 height = qFromLittleEndian<quint32>(data + 4);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
+        quint64(bytes.size()) != 8 + 4ull * width * height)
+        return {};
+    const QImage rows(data + 8, int(width), int(height), int(width) * 4, QImage::Format_ARGB32_Premultiplied);
+    return QPixmap::fromImage(rows); // a copy: `bytes` goes at the end
 }
 } // namespace
 
@@ -59,6 +84,8 @@ QPixmap named(const QString &name)
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         renderer.render(&painter);
+    } else if (path.endsWith(QLatin1String(".pixels"))) {
+        pixmap = fromPixels(path);
     } else {
         pixmap.load(path);
     }

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// Named images of the application bundle (":/images/NAME.svg" or ".png"),
-// drawn at their own size in points. A missing name gives a null pixmap.
+// Named images of the application bundle (":/images/NAME.svg", ".png" or
+// ".pixels"), drawn at their own size in points. A missing name gives a
+// null pixmap.
 namespace Images {
 
 QPixmap named(const QString &name);

@@ -1,12 +1,9 @@
 #include "platform/media/AudioBackend.h"
 
+#include "platform/media/MediaDevices.h"
 #include "platform/media/PcmConverter.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QAudioSource>
 #include <QDeadlineTimer>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QTimer>
 
@@ -28,32 +25,28 @@ public:
 protected:
     bool startCapture() override
     {
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (device.isNull())
+        MediaDevices *devices = MediaDevices::get();
+        std::unique_ptr<AudioInput> input = devices ? devices->openInput(format()) : nullptr;
+        if (!input)
             return false;
-        QAudioFormat captured = format();
-        if (!device.isFormatSupported(captured))
-            captured = device.preferredFormat();
-        converter_ = std::make_unique<PcmConverter>(captured, format());
+        converter_ = std::make_unique<PcmConverter>(input->format(), format());
         if (!converter_->isValid())
             return false;
-        source_ = std::make_unique<QAudioSource>(device, captured);
-        io_ = source_->start();
-        if (!io_ || source_->error() != QAudio::NoError) {
-            source_.reset();
+        io_ = input->start();
+        if (!io_)
             return false;
-        }
+        input_ = std::move(input);
         QObject::connect(io_, &QIODevice::readyRead, this, [this] { pull(); });
         return true;
     }
 
     void stopCapture() override
     {
-        if (!source_)
+        if (!input_)
             return;
         pull();
-        source_->stop();
-        source_.reset();
+        input_->stop();
+        input_.reset();
         io_ = nullptr;
     }
 
@@ -67,10 +60,19 @@ private:
             appendPcm(converter_->convert(bytes));
     }
 
-    std::unique_ptr<QAudioSource> source_;
+    std::unique_ptr<AudioInput> input_;
     std::unique_ptr<PcmConverter> converter_;
     QPointer<QIODevice> io_;
 };
+
+// What QAudioFormat::durationForBytes() gives, which lives in Qt Multimedia.
+qint64 durationUSecs(const QAudioFormat &format, qint64 bytes)
+{
+    const int frameBytes = format.bytesPerFrame();
+    if (!format.isValid() || bytes <= 0 || frameBytes <= 0)
+        return 0;
+    return 1000000LL * (bytes / frameBytes) / format.sampleRate();
+}
 
 // The note, then silence for as long as it is read: the output never runs
 // dry. At the end of its data Qt's output reports from its own audio thread
@@ -114,39 +116,40 @@ public:
 protected:
     bool prepareOutput() override
     {
-        if (sink_)
+        if (output_)
             return true;
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull())
+        MediaDevices *devices = MediaDevices::get();
+        if (!devices)
             return false;
-        format_ = audio().format;
+        // The output calls back while it lives, and it goes first.
+        std::unique_ptr<AudioOutput> output = devices->openOutput(audio().format, [this] {
+            if (isPlaying())
+                outputFailed();
+        });
+        if (!output)
+            return false;
+        format_ = output->format();
         pcm_ = audio().pcm;
-        if (!device.isFormatSupported(format_)) {
-            format_ = device.preferredFormat();
+        if (format_ != audio().format) {
             PcmConverter converter(audio().format, format_);
             if (!converter.isValid())
                 return false;
             pcm_ = converter.convert(audio().pcm);
         }
-        sink_ = std::make_unique<QAudioSink>(device, format_);
-        QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-            if (isPlaying() && state == QAudio::StoppedState && sink_->error() != QAudio::NoError)
-                outputFailed();
-        });
+        output_ = std::move(output);
         return true;
     }
 
     bool startOutput() override
     {
-        if (!sink_)
+        if (!output_)
             return false;
         source_ = std::make_unique<NoteSource>(pcm_, format_.bytesPerFrame());
         source_->open(QIODevice::ReadOnly);
         applyVolume();
-        sink_->start(source_.get());
-        if (sink_->state() == QAudio::StoppedState || sink_->error() != QAudio::NoError)
+        if (!output_->start(source_.get()))
             return false;
-        noteUSecs_ = format_.durationForBytes(qint32(std::min<qsizetype>(pcm_.size(), INT_MAX)));
+        noteUSecs_ = durationUSecs(format_, std::min<qsizetype>(pcm_.size(), INT_MAX));
         // A device that does not count what it has played still ends.
         deadline_ = QDeadlineTimer(noteUSecs_ / 1000 + 2000);
         endCheck_.start();
@@ -156,20 +159,20 @@ protected:
     void stopOutput() override
     {
         endCheck_.stop();
-        if (sink_ && sink_->state() != QAudio::StoppedState)
-            sink_->stop();
+        if (output_)
+            output_->stop();
     }
 
     void applyVolume() override
     {
-        if (sink_)
-            sink_->setVolume(volume());
+        if (output_)
+            output_->setVolume(volume());
     }
 
 private:
     void checkEnd()
     {
-        if (isPlaying() && (sink_->processedUSecs() >= noteUSecs_ || deadline_.hasExpired()))
+        if (isPlaying() && (output_->processedUSecs() >= noteUSecs_ || deadline_.hasExpired()))
             reachedEnd();
     }
 
@@ -180,7 +183,7 @@ private:
     QTimer endCheck_;
     std::unique_ptr<NoteSource> source_;
     // Last, so it goes first: it reads from the source.
-    std::unique_ptr<QAudioSink> sink_;
+    std::unique_ptr<AudioOutput> output_;
 };
 
 class DeviceBackend : public AudioBackend {

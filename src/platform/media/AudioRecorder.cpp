@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace platform {
 
@@ -28,6 +29,21 @@ QAudioFormat AudioRecorderSettings::audioFormat() const
     format.setChannelCount(channels);
     return format;
 }
+
+namespace {
+// A sample's level as QAudioFormat::normalizedSampleValue() gives it, which
+// lives in Qt Multimedia.
+float normalizedSample(const char *p, QAudioFormat::SampleFormat format)
+{
+    switch (format) {
+    case QAudioFormat::UInt8: return float(quint8(*p)) / float(std::numeric_limits<qint8>::max()) - 1.0f;
+    case QAudioFormat::Int16: return float(qFromUnaligned<qint16>(p)) / float(std::numeric_limits<qint16>::max());
+    case QAudioFormat::Int32: return float(qFromUnaligned<qint32>(p)) / float(std::numeric_limits<qint32>::max());
+    case QAudioFormat::Float: return qFromUnaligned<float>(p);
+    default: return 0.0f;
+    }
+}
+} // namespace
 
 AudioRecorder::AudioRecorder(const QUrl &url, const QAudioFormat &format, QObject *parent)
     : QObject(parent), url_(url), format_(format)
@@ -87,7 +103,8 @@ void AudioRecorder::appendPcm(QByteArrayView pcm)
     for (qsizetype f = 0; f + frameBytes <= pcm.size(); f += frameBytes) {
         float level = 0.0f;
         for (int c = 0; c < format_.channelCount(); ++c)
-            level = std::max(level, std::abs(format_.normalizedSampleValue(pcm.data() + f + c * sampleBytes)));
+            level =
+                std::max(level, std::abs(normalizedSample(pcm.data() + f + c * sampleBytes, format_.sampleFormat())));
         recent_[recentNext_] = level;
         recentNext_ = (recentNext_ + 1) % window;
         recentSize_ = std::min(recentSize_ + 1, window);

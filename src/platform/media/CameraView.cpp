@@ -1,17 +1,12 @@
 #include "platform/media/CameraView.h"
 
 #include "platform/core/Log.h"
+#include "platform/media/MediaDevices.h"
 
-#include <QCamera>
 #include <QHBoxLayout>
-#include <QImageCapture>
 #include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace platform {
 
@@ -50,47 +45,36 @@ CameraView::CameraView(QWidget *parent, std::function<void(const QImage &)> take
             cancelled_();
     });
 
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
-        log(QStringLiteral("CameraView: no camera"));
-        return;
-    }
-    camera_ = new QCamera(device, this);
-    session_ = new QMediaCaptureSession(this);
-    capture_ = new QImageCapture(this);
-    sink_ = new QVideoSink(this);
-    session_->setCamera(camera_);
-    session_->setImageCapture(capture_);
-    session_->setVideoSink(sink_);
-    connect(sink_, &QVideoSink::videoFrameChanged, this, &CameraView::showFrame);
-    connect(capture_, &QImageCapture::readyForCaptureChanged, shutter_, &QPushButton::setEnabled);
-    connect(capture_, &QImageCapture::imageCaptured, this, [this](int, const QImage &image) {
+    MediaDevices *devices = MediaDevices::get();
+    CameraEvents events;
+    events.frame = [this](const QImage &frame) { showFrame(frame); };
+    events.readyForCaptureChanged = [this](bool ready) { shutter_->setEnabled(ready); };
+    events.captured = [this](const QImage &image) {
         shutter_->setEnabled(false);
         if (taken_)
             taken_(image);
-    });
-    connect(capture_, &QImageCapture::errorOccurred, this, [this](int, QImageCapture::Error, const QString &text) {
+    };
+    events.captureFailed = [this](const QString &text) {
         log(QStringLiteral("CameraView: %1").arg(text));
-        shutter_->setEnabled(capture_->isReadyForCapture());
-    });
-    connect(camera_, &QCamera::errorOccurred, this,
-            [](QCamera::Error, const QString &text) { log(QStringLiteral("CameraView: %1").arg(text)); });
+        shutter_->setEnabled(camera_ && camera_->isReadyForCapture());
+    };
+    events.cameraFailed = [](const QString &text) { log(QStringLiteral("CameraView: %1").arg(text)); };
+    camera_ = devices ? devices->openCamera(std::move(events)) : nullptr;
+    if (!camera_) {
+        log(QStringLiteral("CameraView: no camera"));
+        return;
+    }
     connect(shutter_, &QPushButton::clicked, this, [this] {
         shutter_->setEnabled(false);
-        capture_->capture();
+        camera_->capture();
     });
-    camera_->start();
 }
 
-CameraView::~CameraView()
-{
-    if (camera_)
-        camera_->stop();
-}
+// The camera goes first (a member), while the buttons it reports to live.
+CameraView::~CameraView() = default;
 
-void CameraView::showFrame()
+void CameraView::showFrame(const QImage &frame)
 {
-    const QImage frame = sink_->videoFrame().toImage();
     if (frame.isNull())
         return;
     preview_->setPixmap(

@@ -4,15 +4,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
-class QCamera;
-class QImageCapture;
 class QLabel;
-class QMediaCaptureSession;
 class QPushButton;
-class QVideoSink;
 
 namespace platform {
+
+class Camera;
 
 // The camera's full-screen viewfinder: the live picture, a shutter and a
 // cancel button. Without a working camera the shutter stays disabled and
@@ -27,17 +26,14 @@ public:
     QPushButton *cancelButton() const { return cancel_; }
 
 private:
-    void showFrame();
+    void showFrame(const QImage &frame);
 
     std::function<void(const QImage &)> taken_;
     std::function<void()> cancelled_;
     QLabel *preview_;
     QPushButton *shutter_;
     QPushButton *cancel_;
-    QCamera *camera_ = nullptr;
-    QMediaCaptureSession *session_ = nullptr;
-    QImageCapture *capture_ = nullptr;
-    QVideoSink *sink_ = nullptr;
+    std::unique_ptr<Camera> camera_;
 };
 
 } // namespace platform

@@ -3,11 +3,10 @@
 #include "platform/core/ImageDecoder.h"
 #include "platform/core/Log.h"
 #include "platform/media/CameraView.h"
+#include "platform/media/MediaDevices.h"
 #include "platform/screens/Window.h"
 
 #include <QApplication>
-#include <QCameraDevice>
-#include <QMediaDevices>
 
 namespace platform {
 
@@ -28,7 +27,8 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType source)
         return true;
     if (cameraAvailable)
         return cameraAvailable();
-    return !QMediaDevices::videoInputs().isEmpty();
+    MediaDevices *devices = MediaDevices::get();
+    return devices && devices->hasCamera();
 }
 
 void ImagePickerController::present(bool /*animated*/)

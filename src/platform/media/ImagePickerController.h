@@ -25,8 +25,8 @@ public:
 
 // The camera and photo-library picker, presented modally over the window.
 // The library is a screen of thumbnails of the user's pictures inside the
-// window; the camera is a full-screen viewfinder on Qt Multimedia with a
-// shutter and a cancel button.
+// window; the camera is a full-screen viewfinder on the media devices with
+// a shutter and a cancel button.
 class ImagePickerController : public QObject {
     Q_OBJECT
 public:

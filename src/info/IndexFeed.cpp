@@ -17,15 +17,17 @@ QString textOf(const QJsonObject &o, const char *key)
 }
 } // namespace
 
+Kind kindOf(const QJsonValue &value)
+{
+    const QString type = textOf(value.toObject(), "type");
+    return type == kOrder ? Kind::Order : type == kThread ? Kind::Thread : type == kNotice ? Kind::Notice : Kind::Inert;
+}
+
 Entry entry(const QJsonValue &value)
 {
     Entry e;
     const QJsonObject o = value.toObject();
-    const QString type = textOf(o, "type");
-    e.kind = type == kOrder ? Kind::Order
-        : type == kThread   ? Kind::Thread
-        : type == kNotice   ? Kind::Notice
-                            : Kind::Inert;
+    e.kind = kindOf(value);
     e.title = textOf(o, "title");
     e.content = textOf(o, "content");
     e.iconName = textOf(o, "iconName");
@@ -56,10 +58,7 @@ Content content(const QJsonObject &data)
         if (isWebImageURL(url))
             c.banner = url;
     }
-    const QJsonArray list = data.value(QLatin1String("messageList")).toArray();
-    c.entries.reserve(list.size());
-    for (const QJsonValue &v : list)
-        c.entries.append(entry(v));
+    c.entries = data.value(QLatin1String("messageList")).toArray();
     return c;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -37,6 +38,8 @@ struct Entry {
 };
 
 Entry entry(const QJsonValue &value);
+// The row kind alone, without reading the rest of the entry.
+Kind kindOf(const QJsonValue &value);
 int rowHeight(Kind kind);
 
 // What a reply's "data" object holds for the screen.
@@ -44,8 +47,9 @@ struct Content {
     // The first banner picture; none when the reply names no usable one
     // (the banner then stays as it was).
     std::optional<QUrl> banner;
-    // In the order given; a reply without a list has no entries.
-    QList<Entry> entries;
+    // In the order given, each read by entry() when its row shows; a reply
+    // without a list has no entries.
+    QJsonArray entries;
 };
 Content content(const QJsonObject &data);
 

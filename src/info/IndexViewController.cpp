@@ -42,6 +42,9 @@ void IndexViewController::viewDidLoad()
     tableView->setGeometry(0, kBannerHeight, looks::kScreenWidth, qMax(0, listHeight));
     setBackgroundColor(tableView, Qt::transparent);
     tableView->setSeparatorStyle(TableView::SeparatorStyle::None);
+    // A reply may hold any number of entries: beyond a long list's first
+    // rows, each is read when it shows.
+    tableView->setEstimatedRowHeight(IndexFeed::kTextRowHeight);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     tableView->reloadData();
@@ -104,18 +107,19 @@ int IndexViewController::numberOfRows(TableView *)
 
 int IndexViewController::heightForRow(TableView *, int row)
 {
-    return row >= 0 && row < entries_.size() ? IndexFeed::rowHeight(entries_.at(row).kind) : 0;
+    return row >= 0 && row < entries_.size() ? IndexFeed::rowHeight(IndexFeed::kindOf(entries_.at(row))) : 0;
 }
 
 TableViewCell *IndexViewController::cellForRow(TableView *table, int row)
 {
-    return row >= 0 && row < entries_.size() ? IndexRows::row(table, entries_.at(row)) : new TableViewCell();
+    return row >= 0 && row < entries_.size() ? IndexRows::row(table, IndexFeed::entry(entries_.at(row)))
+                                             : new TableViewCell();
 }
 
 void IndexViewController::didSelectRow(TableView *, int row)
 {
     if (row >= 0 && row < entries_.size())
-        open(entries_.at(row));
+        open(IndexFeed::entry(entries_.at(row)));
 }
 
 void IndexViewController::open(const IndexFeed::Entry &entry)

@@ -51,7 +51,7 @@ protected:
 private:
     void open(const IndexFeed::Entry &entry);
 
-    QList<IndexFeed::Entry> entries_;
+    QJsonArray entries_; // read entry by entry as rows show
     bool refresh_ = false;
     ui::Requests requests_{this};
 };

@@ -41,6 +41,9 @@ void MessageBoardSonViewController::viewDidLoad()
     setup.frame = layout_->listFrame();
     setup.rows = this;
     paged_.makeTable(setup);
+    // Rows are as tall as their texts: a long thread measures only the
+    // rows that show.
+    paged_.table->setEstimatedRowHeight(MessageThreadRows::kReplyRowEstimate);
 
     inputView_ = new QWidget(v);
     inputView_->setObjectName(QStringLiteral("inputView"));

@@ -13,6 +13,7 @@ class TableViewCell;
 namespace MessageThreadRows {
 
 constexpr int kMoreRowHeight = 80;
+constexpr int kReplyRowEstimate = 67; // a reply of one line
 
 // A reply's author line: "我" when the reply's "createUserId" (number or
 // decimal text) is the signed-in user's id, else its "createName".

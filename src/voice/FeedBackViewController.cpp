@@ -95,6 +95,9 @@ void FeedBackViewController::viewDidLoad()
     setup.tableTag = 0;
     setup.controlTag = 0; // no pull: the thread has no refresh
     tableView = paged_.makeTable(setup);
+    // Text rows are as tall as their texts: a long thread measures only the
+    // rows that show.
+    tableView->setEstimatedRowHeight(FeedBackRows::kVoiceRowHeight);
 
     inputView = new QWidget(v);
     inputView->setObjectName(QStringLiteral("inputView"));

@@ -121,8 +121,8 @@ void TestIndexFeed::replyContent()
     else
         QCOMPARE(c.banner.value_or(QUrl()), QUrl(banner));
     QStringList got;
-    for (const Entry &e : c.entries)
-        got << e.title;
+    for (const QJsonValue &v : c.entries)
+        got << entry(v).title;
     QCOMPARE(got, titles);
 }
 

@@ -182,6 +182,59 @@ private slots:
         QCOMPARE(table->rectForRow(10000), QRect());
     }
 
+    // With an estimate, a long list asks for the heights of the rows in
+    // view only; those show at their own heights, what the user saw stays
+    // put while rows above it are measured, and the end is reached. A list
+    // up to the bound is measured whole at reload, as without.
+    void longListsMeasureOnlyTheRowsInView()
+    {
+        struct Measured : Rows {
+            QList<int> asked;
+            static int heightOf(int row) { return 40 + (row % 5) * 30; }
+            int heightForRow(TableView *, int row) override
+            {
+                asked << row;
+                return heightOf(row);
+            }
+        };
+        QWidget window;
+        window.resize(320, 400);
+        auto *table = new TableView(&window);
+        table->setGeometry(window.rect());
+        Measured rows;
+        table->setDataSource(&rows);
+        table->setEstimatedRowHeight(60);
+
+        rows.count = TableView::kMeasuredUpFront;
+        table->reloadData();
+        QCOMPARE(rows.asked.size(), TableView::kMeasuredUpFront);
+
+        rows.count = 10000;
+        rows.asked.clear();
+        table->reloadData();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(rows.asked.size() < 20, qPrintable(QString::number(rows.asked.size())));
+        for (int r : table->visibleRows())
+            QCOMPARE(table->rectForRow(r).height(), Measured::heightOf(r));
+
+        table->setContentOffset(QPointF(0, 300000));
+        const int anchor = table->visibleRows().at(1);
+        const int anchorOnScreen = table->rectForRow(anchor).top() - qRound(table->contentOffset().y());
+        for (int r : table->visibleRows())
+            QCOMPARE(table->rectForRow(r).height(), Measured::heightOf(r));
+        table->setContentOffset(table->contentOffset() - QPointF(0, 250));
+        QCOMPARE(table->rectForRow(anchor).top() - qRound(table->contentOffset().y()), anchorOnScreen + 250);
+        for (int r : table->visibleRows())
+            QCOMPARE(table->rectForRow(r).height(), Measured::heightOf(r));
+
+        table->setContentOffset(table->maximumOffset());
+        QCOMPARE(table->visibleRows().last(), 9999);
+        QCOMPARE(table->rectForRow(9999).bottom() + 1, table->contentSize().height());
+        QCOMPARE(qRound(table->contentOffset().y()), table->contentSize().height() - 400);
+        QVERIFY2(rows.asked.size() < 80, qPrintable(QString::number(rows.asked.size())));
+    }
+
     void willDisplayOrderAndReuse()
     {
         TableWindow w;

@@ -120,9 +120,63 @@ void TableView::recomputeRows()
 {
     const int rows = dataSource_ ? qMax(0, dataSource_->numberOfRows(this)) : 0;
     rowTop_.assign(size_t(rows) + 1, 0);
+    const bool lazy = estimatedRowHeight_ > 0 && rows > kMeasuredUpFront;
+    estimated_.assign(lazy ? size_t(rows) : 0, true);
     for (int r = 0; r < rows; ++r)
-        rowTop_[r + 1] = rowTop_[r] + qMax(0, dataSource_->heightForRow(this, r));
+        rowTop_[r + 1] = rowTop_[r] + (lazy ? estimatedRowHeight_ : qMax(0, dataSource_->heightForRow(this, r)));
     setContentSize(QSize(width(), rowTop_.back()));
+}
+
+void TableView::setRowHeightAt(int row, int height)
+{
+    const int delta = height - (rowTop_[size_t(row) + 1] - rowTop_[size_t(row)]);
+    if (delta == 0)
+        return;
+    for (size_t r = size_t(row) + 1; r < rowTop_.size(); ++r)
+        rowTop_[r] += delta;
+}
+
+void TableView::measureRowsInView()
+{
+    if (estimated_.empty() || !dataSource_)
+        return;
+    for (;;) {
+        const int rows = numberOfRows();
+        const int top = qRound(contentOffset().y());
+        if (rows <= 0 || height() <= 0 || top >= rowTop_.back())
+            return;
+        const int first = qMax(0, rowAt(QPoint(0, qMax(0, top))));
+        int last = rowAt(QPoint(0, qMin(top + height(), rowTop_.back()) - 1));
+        if (last < 0)
+            last = rows - 1;
+        // What the user saw stays where it was: the end when the view was
+        // at it, else the first row in view that was measured before, or
+        // the first row.
+        const bool atEnd = top >= qRound(maximumOffset().y()) && top > 0;
+        int anchor = first;
+        for (int r = first; r <= last; ++r)
+            if (!estimated_[size_t(r)]) {
+                anchor = r;
+                break;
+            }
+        const int anchorShift = top - rowTop_[size_t(anchor)];
+        bool measured = false;
+        for (int r = first; r <= last; ++r) {
+            if (!estimated_[size_t(r)])
+                continue;
+            estimated_[size_t(r)] = false;
+            setRowHeightAt(r, qMax(0, dataSource_->heightForRow(this, r)));
+            measured = true;
+        }
+        if (!measured)
+            return;
+        setContentSize(QSize(width(), rowTop_.back()));
+        const qreal y = atEnd
+            ? maximumOffset().y()
+            : qBound(minimumOffset().y(), qreal(rowTop_[size_t(anchor)] + anchorShift), maximumOffset().y());
+        if (qRound(y) != top)
+            setContentOffset(QPointF(contentOffset().x(), y));
+    }
 }
 
 TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
@@ -152,6 +206,11 @@ int TableView::rowAt(const QPoint &contentPos) const
 
 void TableView::scrollToRow(int row, ScrollPosition position, bool animated)
 {
+    if (row >= 0 && size_t(row) < estimated_.size() && estimated_[size_t(row)] && dataSource_) {
+        estimated_[size_t(row)] = false;
+        setRowHeightAt(row, qMax(0, dataSource_->heightForRow(this, row)));
+        setContentSize(QSize(width(), rowTop_.back()));
+    }
     const QRect r = rectForRow(row);
     if (r.isNull())
         return;
@@ -213,6 +272,7 @@ void TableView::layoutRows()
             visible_.clear();
             recomputeRows();
         }
+        measureRowsInView();
         const int rows = numberOfRows();
         const int top = qRound(contentOffset().y());
         const int bottom = top + height();

@@ -99,6 +99,13 @@ public:
 
     int rowHeight() const { return rowHeight_; }
     void setRowHeight(int height) { rowHeight_ = qMax(0, height); }
+    // For rows whose height costs a measurement (a text laid out): with an
+    // estimate set, a list longer than kMeasuredUpFront rows asks for the
+    // heights of the rows in view only, as they come, and takes the
+    // estimate for the others until then; a shorter one is measured whole
+    // at reload, as without. 0 (no estimate) measures every row at reload.
+    static constexpr int kMeasuredUpFront = 1000;
+    void setEstimatedRowHeight(int height) { estimatedRowHeight_ = qMax(0, height); }
     SeparatorStyle separatorStyle() const { return separatorStyle_; }
     void setSeparatorStyle(SeparatorStyle style);
     void setSeparatorColor(const QColor &color);
@@ -137,6 +144,10 @@ private:
     void cellTapped(int row);
     void layoutRows();
     void recomputeRows();
+    // Measures the rows in view that still stand at the estimate; the rows
+    // below move with them, and the view's top stays on its row.
+    void measureRowsInView();
+    void setRowHeightAt(int row, int height);
     void enqueue(TableViewCell *cell);
     void hidePooledCells();
     QColor separatorColorForCells() const;
@@ -144,9 +155,11 @@ private:
     TableViewDataSource *dataSource_ = nullptr;
     TableViewDelegate *tableDelegate_ = nullptr;
     int rowHeight_ = 44;
+    int estimatedRowHeight_ = 0;
     SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
     QColor separatorColor_ = QColor(200, 199, 204);
-    std::vector<int> rowTop_{0}; // rowTop_[r] = top of row r; the last entry is the total height
+    std::vector<int> rowTop_{0};  // rowTop_[r] = top of row r; the last entry is the total height
+    std::vector<bool> estimated_; // per row: its height is the estimate, not yet asked for
     QMap<int, TableViewCell *> visible_;
     QHash<QString, QList<TableViewCell *>> pool_;
     bool inLayout_ = false;

@@ -81,13 +81,15 @@ int runOne(const Case &c)
         session.showAlone(screen);
         QWidget *window = session.window.get();
         const QString load = pathOf(c.screen.tag);
-        if (!waitFor([&] { return server.requestCount(load) > 0; }) ||
-            !waitFor([&] { return roadIdle() && !shownOverlay(window); })) {
+        const bool settles = settlesBeforeQuit(c);
+        if (!waitFor([&] { return server.requestCount(load) > 0 && server.requestCount(awaitedPath(c)) > 0; }) ||
+            !waitFor([&] { return (roadIdle() || !settles) && !shownOverlay(window); })) {
             std::fprintf(stderr, "the load did not end\n");
             return 3;
         }
         act(c, screen.get());
-        waitFor(roadIdle);
+        if (settles)
+            waitFor(roadIdle);
         // What was loaded is decoded now.
         waitFor([] { return platform::images::decodePool()->activeThreadCount() == 0; });
         QCoreApplication::processEvents();

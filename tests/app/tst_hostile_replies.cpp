@@ -71,10 +71,12 @@ private slots:
         auto nav = session.showAlone(screen);
         const QString load = pathOf(c.screen.tag);
         QVERIFY(server.waitForRequest(load, 10000));
+        QVERIFY(server.waitForRequest(awaitedPath(c), 10000));
         QWidget *window = session.window.get();
-        QTRY_VERIFY_WITH_TIMEOUT(roadIdle() && !shownOverlay(window), 30000);
+        const bool settles = settlesBeforeQuit(c);
+        QTRY_VERIFY_WITH_TIMEOUT((roadIdle() || !settles) && !shownOverlay(window), 30000);
         act(c, screen.get());
-        QTRY_VERIFY_WITH_TIMEOUT(roadIdle(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(roadIdle() || !settles, 30000);
 
         const QStringList texts = shownTexts(window);
         switch (c.kind) {
@@ -126,6 +128,9 @@ private slots:
             QVERIFY(static_cast<ShareViewController *>(screen.get())->imageView->image().isNull());
             break;
         case Kind::HugePicture: QVERIFY(server.waitForRequest(QStringLiteral("/upload/huge.png"))); break;
+        case Kind::StalledPicture:
+            QCOMPARE(platform::HttpClient::instance().runningCount(), 1); // still waiting when the quit comes
+            break;
         case Kind::SwappedTypes:
         case Kind::HugeNumbers:
         case Kind::MissingFields: break;

@@ -81,6 +81,7 @@ enum class Kind {
     ManyRecords,   // the longest list 100,000 records long, or as many as the road takes
     // Pictures and voice notes, each for its screen.
     HugePicture,
+    StalledPicture, // asked for, never answered: the quit comes while it waits
     SvgPicture,
     ManyThumbnails,
     ManyAddresses,
@@ -195,6 +196,7 @@ inline QList<Case> cases()
             if (kind != Kind::ManyRecords || s.list)
                 all.append({s.name + QStringLiteral(": ") + QLatin1String(what), s, kind});
     all.append({"home feed: 5600 x 5600 banner", screenNamed("home feed"), Kind::HugePicture});
+    all.append({"home feed: banner never answered", screenNamed("home feed"), Kind::StalledPicture});
     all.append({"share page: 7 MB SVG picture", screenNamed("share page"), Kind::SvgPicture});
     all.append({"order detail: 10,000 thumbnails", screenNamed("order detail"), Kind::ManyThumbnails});
     all.append({"photo browser: 100,000 addresses", screenNamed("order detail"), Kind::ManyAddresses});
@@ -462,6 +464,13 @@ inline const Served &served(const Case &c, const QString &sampleDir, const QStri
         set(QStringLiteral("/upload/huge.png"), ScriptedReply::text(200, "image/png", hugePng(5600, 5600)));
         break;
     }
+    case Kind::StalledPicture: {
+        QJsonObject d = data.toObject();
+        d.insert(QStringLiteral("imageList"), QJsonArray{QJsonObject{{"url", baseUrl + "/upload/stalled.png"}}});
+        set(path, withData(d));
+        set(QStringLiteral("/upload/stalled.png"), ScriptedReply::silence());
+        break;
+    }
     case Kind::SvgPicture: {
         QJsonObject d = data.toObject();
         d.insert(QStringLiteral("path"), baseUrl + "/upload/huge.svg");
@@ -504,6 +513,18 @@ inline bool roadIdle()
 {
     const platform::HttpClient &client = platform::HttpClient::instance();
     return client.runningCount() == 0 && client.waitingCount() == 0 && client.unreportedCount() == 0;
+}
+
+// Whether the case's transfers end before the quit; a stalled one does not.
+inline bool settlesBeforeQuit(const Case &c)
+{
+    return c.kind != Kind::StalledPicture;
+}
+// What the case waits for before the quit, beside the load: the picture
+// that is asked for, for one that never comes.
+inline QString awaitedPath(const Case &c)
+{
+    return c.kind == Kind::StalledPicture ? QStringLiteral("/upload/stalled.png") : pathOf(c.screen.tag);
 }
 
 // Every text a widget of the window shows, its own and its children's.

@@ -34,10 +34,12 @@ Head layOutHead(const QString &text, const QFont &font, int width, int lines)
 {
     // A character is at least a pixel wide (zero-width marks aside), so what
     // lies past lines x width characters cannot show. The head laid out
-    // starts at a guess of four pixels a character and grows until it holds
-    // one line more than shows: the cost follows what is shown, not the text.
+    // starts at a guess of the font's average character width and grows
+    // until it holds one line more than shows: the cost follows what is
+    // shown, not the text.
     const qsizetype cap = std::min<qsizetype>(text.size(), qsizetype(lines) * width + 1);
-    qsizetype keep = std::min<qsizetype>(cap, std::max<qsizetype>(64, qsizetype(lines) * width / 4));
+    const int average = std::max(1, QFontMetrics(font).averageCharWidth());
+    qsizetype keep = std::min<qsizetype>(cap, std::max<qsizetype>(64, qsizetype(lines) * width * 5 / (4 * average)));
     Head head;
     for (;;) {
         keep = wholeCharacters(text, keep);
@@ -63,7 +65,7 @@ Head layOutHead(const QString &text, const QFont &font, int width, int lines)
             head.whole = !overflows && keep == text.size();
             return head;
         }
-        keep = std::min(cap, keep * 4);
+        keep = std::min(cap, keep * 2);
     }
 }
 

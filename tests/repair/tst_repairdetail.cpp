@@ -34,6 +34,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace platform;
 using testsupport::currentAlert;
 using testsupport::ScriptedReply;
@@ -475,6 +477,8 @@ private slots:
         const QList<AsyncImageView *> thumbs = part<ImageStripView>(detail, "imageScrollView")->imageViews();
         QVERIFY(!thumbs.isEmpty() && thumbs.size() <= 6);
         QTRY_VERIFY(!thumbs[0]->image().isNull());
+        // Four at a time: the last ones may still wait for a place.
+        QTRY_VERIFY(std::none_of(thumbs.begin(), thumbs.end(), [](AsyncImageView *v) { return v->isLoading(); }));
         int pictureRequests = 0;
         for (const testsupport::RecordedRequest &r : server.requests())
             pictureRequests += r.path.startsWith(QLatin1String("/pic/"));

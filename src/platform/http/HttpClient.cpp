@@ -204,6 +204,12 @@ HttpClient::HttpClient() : cookieJar_(new QNetworkCookieJar(this))
     watchdog_.setTimerType(Qt::PreciseTimer); // checked again when it fires, but it need not fire early
     connect(&watchdog_, &QTimer::timeout, this, &HttpClient::checkTimeouts);
     running_.reserve(size_t(maxConcurrentTransfers));
+    // The client outlives the application object; its workers must not.
+    qAddPostRoutine([] {
+        QThreadPool &workers = instance().workers_;
+        workers.clear();
+        workers.waitForDone();
+    });
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURLM *multi = curl_multi_init();
@@ -647,7 +653,7 @@ void HttpClient::finish(HttpTransfer *t, const QString &error)
         } else {
             // A big body would hold the window still while it is decoded.
             t->preparing_ = true;
-            QThreadPool::globalInstance()->start([this, t, body = t->response_, prepare = t->request_.preparer] {
+            workers_.start([this, t, body = t->response_, prepare = t->request_.preparer] {
                 std::shared_ptr<const ReplyPreparation> prepared = prepare(body);
                 QMetaObject::invokeMethod(
                     this,
@@ -696,7 +702,7 @@ void HttpClient::reportReady()
         }
         if (t->prepared_ && t->response_.size() >= preparedOffThreadFrom) {
             // Taking a big parsed reply apart costs as much as building it.
-            QThreadPool::globalInstance()->start([prepared = std::move(t->prepared_)]() mutable { prepared.reset(); });
+            workers_.start([prepared = std::move(t->prepared_)]() mutable { prepared.reset(); });
         }
         delete t; // its receivers hold it by QPointer, if at all
     }

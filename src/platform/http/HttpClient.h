@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -194,6 +195,7 @@ private:
     int sending_ = 0; // inside send(): reports wait
     bool reportQueued_ = false;
     std::vector<void *> spareEasy_; // CURL handles for the next exchanges
+    QThreadPool workers_;           // prepare big replies, and take them apart
     std::deque<HttpTransfer *> waiting_;
     std::vector<HttpTransfer *> running_;
     std::deque<HttpTransfer *> ended_; // not yet reported, in the order they ended

@@ -3,11 +3,13 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "platform/core/Images.h"
 #include "platform/core/TextCut.h"
+#include "platform/screens/NavigationController.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/AsyncImageView.h"
 #include "platform/views/DropDownDrawer.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TextView.h"
+#include "platform/views/Toast.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -516,6 +518,27 @@ private slots:
         QVERIFY(huge.startsWith(cut));
         QVERIFY(cutToFrame(huge, font, QSize(284, 30)).size() > cut.size()); // two lines hold more
         QCOMPARE(cutToFrame(huge, font, QSize()), huge);                     // no frame yet
+    }
+
+    // A toast and a bar title from the server keep what they have room for;
+    // short ones stay whole.
+    void chromeKeepsWhatShows()
+    {
+        QWidget view;
+        view.resize(320, 504);
+        const QString huge = QString(1 << 20, QChar(0x706f));
+        Toast *toast = Toast::show(&view, huge);
+        QVERIFY2(toast->text().size() < 20000, qPrintable(QString::number(toast->text().size())));
+        QVERIFY(huge.startsWith(toast->text()));
+        QCOMPARE(Toast::show(&view, QStringLiteral("提交失败"))->text(), QStringLiteral("提交失败"));
+
+        auto screen = std::make_shared<ViewController>();
+        screen->setTitle(huge);
+        NavigationController nav(screen);
+        nav.view()->resize(320, 568);
+        const QString title = nav.navigationBar()->titleText();
+        QVERIFY2(title.size() < 2000, qPrintable(QString::number(title.size())));
+        QVERIFY(huge.startsWith(title));
     }
 
     // A text that scrolls keeps its first lines as they are.

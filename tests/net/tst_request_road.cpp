@@ -69,6 +69,7 @@ private slots:
         NetworkModule::timeoutMs = 5000;
     }
 
+    void libcurlLoadsForTheFirstRequest();
     void wireFormat_data();
     void wireFormat();
     void userAgent_data();
@@ -90,6 +91,23 @@ private slots:
     void atMostFourAtOnce();
     void xmlPost();
 };
+
+// First, before any request: the program runs without libcurl (and all
+// it links) until it has something to send.
+void RequestRoad::libcurlLoadsForTheFirstRequest()
+{
+    const auto mapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcurl.so");
+    };
+    QVERIFY(!mapped());
+    server.setJson(loginPath, "{}");
+    auto owner = std::make_shared<Owner>();
+    post(0, loginFields(), owner);
+    QVERIFY(mapped());
+    QTRY_COMPARE(owner->ends(), 1);
+    QCOMPARE(server.requestCount(loginPath), 1);
+}
 
 void RequestRoad::wireFormat_data()
 {

@@ -3,6 +3,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/http/Curl.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -11,7 +13,6 @@
 #include <QSocketNotifier>
 #include <QThreadPool>
 
-#include <curl/curl.h>
 #include <sys/epoll.h>
 #include <unistd.h>
 
@@ -20,6 +21,14 @@
 #include <vector>
 
 namespace platform {
+
+namespace {
+// Loaded when the client is made; only called once it has loaded.
+const Curl &curl()
+{
+    return *Curl::get();
+}
+} // namespace
 
 int HttpClient::maxConcurrentTransfers = 4;
 int HttpClient::defaultTimeoutMs = 10000;
@@ -40,7 +49,7 @@ struct HttpTransfer::Exchange {
     QByteArray body;
     QString failure; // set when a callback stopped the exchange
 
-    ~Exchange() { curl_slist_free_all(headers); }
+    ~Exchange() { curl().slist_free_all(headers); }
     QByteArray header(const QByteArray &name) const
     {
         QByteArray value;
@@ -62,7 +71,7 @@ struct CurlGlue {
     static HttpTransfer *transferOf(CURL *easy)
     {
         char *p = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &p);
+        curl().easy_getinfo(easy, CURLINFO_PRIVATE, &p);
         return reinterpret_cast<HttpTransfer *>(p);
     }
 
@@ -211,13 +220,17 @@ HttpClient::HttpClient() : cookieJar_(new QNetworkCookieJar(this))
         workers.waitForDone();
     });
 
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURLM *multi = curl_multi_init();
+    if (!Curl::get(&unavailable_)) {
+        log(QStringLiteral("HttpClient: no libcurl: %1").arg(unavailable_));
+        return;
+    }
+    curl().global_init(CURL_GLOBAL_DEFAULT);
+    CURLM *multi = curl().multi_init();
     multi_ = multi;
-    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &CurlGlue::onSocket);
-    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &CurlGlue::onTimer);
-    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    curl().multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &CurlGlue::onSocket);
+    curl().multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+    curl().multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &CurlGlue::onTimer);
+    curl().multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     curlTimer_.setSingleShot(true);
     connect(&curlTimer_, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
 }
@@ -273,13 +286,18 @@ void HttpClient::startExchange(HttpTransfer *t)
 {
     const QUrl &url = t->currentUrl_;
     const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+    QString failure;
+    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
+        failure = QStringLiteral("A connection failure occurred: bad URL");
+    else if (!multi_)
+        failure = QStringLiteral("A connection failure occurred: no libcurl: %1").arg(unavailable_);
+    if (!failure.isEmpty()) {
         // Reported later so that the caller's send() returns first.
         QMetaObject::invokeMethod(
             this,
-            [this, t = QPointer<HttpTransfer>(t)] {
+            [this, t = QPointer<HttpTransfer>(t), failure] {
                 if (t && !t->over_)
-                    finish(t, QStringLiteral("A connection failure occurred: bad URL"));
+                    finish(t, failure);
             },
             Qt::QueuedConnection);
         return;
@@ -291,7 +309,7 @@ void HttpClient::startExchange(HttpTransfer *t)
 
     // The head in the order the server has always seen it; the empty
     // "Accept:" and "Expect:" keep curl from adding headers of its own.
-    auto add = [&x](const QByteArray &line) { x.headers = curl_slist_append(x.headers, line.constData()); };
+    auto add = [&x](const QByteArray &line) { x.headers = curl().slist_append(x.headers, line.constData()); };
     add("User-Agent: " + userAgent());
     add("Accept-Encoding: gzip");
     add("Connection: close");
@@ -314,43 +332,43 @@ void HttpClient::startExchange(HttpTransfer *t)
 
     CURL *easy = static_cast<CURL *>(takeEasy());
     x.easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, x.errorText);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_PROXY, ""); // never one from the environment
+    curl().easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, t);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, x.errorText);
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_PROXY, ""); // never one from the environment
     // A handle serves one exchange after another: nothing of an earlier
     // exchange's TLS session goes into the next.
-    curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl().easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     // A fresh connection that is never reused: curl resends only on a reused one.
-    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L); // we inflate, within the limit
+    curl().easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl().easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L); // we inflate, within the limit
     // curl reads up to a hundred buffers per wake-up: small ones keep each
     // turn of the event loop short while a big reply streams in.
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 4096L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, x.headers);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlGlue::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlGlue::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlGlue::onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, 4096L);
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, x.headers);
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlGlue::onHeader);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, t);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlGlue::onBody);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, t);
+    curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlGlue::onProgress);
+    curl().easy_setopt(easy, CURLOPT_XFERINFODATA, t);
+    curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     if (body.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
         // t->body_ outlives the exchange, so curl may point into it.
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body_.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body_.constData());
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body_.size()));
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDS, t->body_.constData());
     }
     t->firstBufferSent_ = body.isEmpty();
     activity(t);
     watchUntil(std::min(t->lastActivityMs_ + silenceAllowance(t), t->deadlineAtMs_));
-    curl_multi_add_handle(static_cast<CURLM *>(multi_), easy);
+    curl().multi_add_handle(static_cast<CURLM *>(multi_), easy);
     added_ = true;
 }
 
@@ -466,7 +484,7 @@ void HttpClient::socketsReady()
         if ((flags & CURL_CSELECT_IN) && size_t(fd) < watches_.size() && watches_[size_t(fd)].transfer)
             activity(watches_[size_t(fd)].transfer);
         int running = 0;
-        curl_multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), flags, &running);
+        curl().multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), flags, &running);
     }
     --settling_;
     settle();
@@ -475,7 +493,7 @@ void HttpClient::socketsReady()
 void HttpClient::socketAction(qintptr fd, int events)
 {
     int running = 0;
-    curl_multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), events, &running);
+    curl().multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), events, &running);
     settle();
 }
 
@@ -495,7 +513,7 @@ void HttpClient::settle()
             kick_ = false;
             added_ = false;
             curlTimer_.stop();
-            curl_multi_socket_action(static_cast<CURLM *>(multi_), CURL_SOCKET_TIMEOUT, 0, &running);
+            curl().multi_socket_action(static_cast<CURLM *>(multi_), CURL_SOCKET_TIMEOUT, 0, &running);
             continue;
         }
         if (fresh_.empty())
@@ -504,7 +522,7 @@ void HttpClient::settle()
         freshNow_.swap(fresh_);
         for (const int fd : freshNow_)
             if (watches_[size_t(fd)].wanted & EPOLLOUT)
-                curl_multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), CURL_CSELECT_OUT, &running);
+                curl().multi_socket_action(static_cast<CURLM *>(multi_), curl_socket_t(fd), CURL_CSELECT_OUT, &running);
         freshNow_.clear();
     }
     --settling_;
@@ -516,7 +534,7 @@ void HttpClient::collectDone()
     // Gathered first: reporting may start new exchanges on the multi handle.
     std::vector<std::pair<HttpTransfer *, CURLcode>> done;
     int left = 0;
-    while (CURLMsg *msg = curl_multi_info_read(static_cast<CURLM *>(multi_), &left)) {
+    while (CURLMsg *msg = curl().multi_info_read(static_cast<CURLM *>(multi_), &left)) {
         if (msg->msg == CURLMSG_DONE)
             done.emplace_back(CurlGlue::transferOf(msg->easy_handle), msg->data.result);
     }
@@ -541,7 +559,7 @@ void HttpClient::dropExchange(HttpTransfer *t)
 void *HttpClient::takeEasy()
 {
     if (spareEasy_.empty())
-        return curl_easy_init();
+        return curl().easy_init();
     CURL *easy = spareEasy_.back();
     spareEasy_.pop_back();
     return easy;
@@ -550,12 +568,12 @@ void *HttpClient::takeEasy()
 void HttpClient::releaseEasy(void *handle)
 {
     CURL *easy = static_cast<CURL *>(handle);
-    curl_multi_remove_handle(static_cast<CURLM *>(multi_), easy);
+    curl().multi_remove_handle(static_cast<CURLM *>(multi_), easy);
     if (int(spareEasy_.size()) >= maxConcurrentTransfers) {
-        curl_easy_cleanup(easy);
+        curl().easy_cleanup(easy);
         return;
     }
-    curl_easy_reset(easy); // before the exchange frees what its options point to
+    curl().easy_reset(easy); // before the exchange frees what its options point to
     spareEasy_.push_back(easy);
 }
 
@@ -591,7 +609,7 @@ void HttpClient::exchangeDone(HttpTransfer *t, int curlCode)
     }
     if (curlCode != CURLE_OK || x->status == 0) {
         const QString detail = QString::fromUtf8(x->errorText);
-        finish(t, detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(CURLcode(curlCode))) : detail);
+        finish(t, detail.isEmpty() ? QString::fromUtf8(curl().easy_strerror(CURLcode(curlCode))) : detail);
         return;
     }
 

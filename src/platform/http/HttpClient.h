@@ -172,7 +172,8 @@ private:
     void *takeEasy();
     void releaseEasy(void *easy);
 
-    void *multi_ = nullptr; // CURLM
+    void *multi_ = nullptr; // CURLM; null when libcurl did not load
+    QString unavailable_;   // why it did not
     QNetworkCookieJar *cookieJar_;
     QElapsedTimer clock_;
     int epoll_ = -1;         // the sockets of the running exchanges

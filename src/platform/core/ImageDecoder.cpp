@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -164,12 +163,17 @@ QString writePicture(const DecodedImage &picture, const QString &folder)
 
 QThreadPool *decodePool()
 {
-    // Owned by the application, so no decode outlives it.
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(2);
-    }
+    // Emptied and waited for while the application object still stands, as
+    // the road's workers are: no decode runs after it.
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        qAddPostRoutine([] {
+            decodePool()->clear();
+            decodePool()->waitForDone();
+        });
+        return p;
+    }();
     return pool;
 }
 

@@ -58,8 +58,6 @@ void AccountFormViewController::goBackList(const QString &message)
 
 void AccountFormViewController::submit(const net::Fields &fields, ui::Requests::ReplyHandler onReply, ui::Source source)
 {
-    ui::RequestOptions options;
-    options.overlayOver = view();
-    options.overlayText = looks::kUpdatingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(view(), looks::kUpdatingText);
     requests_.post(businessTag_, fields, std::move(onReply), options, source);
 }

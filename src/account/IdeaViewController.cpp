@@ -85,9 +85,7 @@ void IdeaViewController::actionButtonClick()
 void IdeaViewController::requestSuggestion()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求添加意见"));
-    ui::RequestOptions options;
-    options.overlayOver = view();
-    options.overlayText = looks::kSubmittingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(view(), looks::kSubmittingText);
     options.onFailure = [this] { subing = false; }; // the texts stay for another try
     requests_.post(
         net::Tag::AppFeedback,

@@ -198,9 +198,8 @@ void UserLoginViewController::loginButtonClick(QObject *sender)
 
 void UserLoginViewController::postLogin(const QString &name, const QString &password, const QSize &overlaySize)
 {
-    ui::RequestOptions options;
-    options.overlayOver = Window::keyWindow() ? static_cast<QWidget *>(Window::keyWindow()) : view();
-    options.overlayText = QStringLiteral("正在登录...");
+    ui::RequestOptions options = ui::RequestOptions::covering(
+        Window::keyWindow() ? static_cast<QWidget *>(Window::keyWindow()) : view(), QStringLiteral("正在登录..."));
     options.overlaySize = overlaySize;
     requests_.post(
         net::Tag::Login, loginFields(name, password), [this](const net::Reply &reply) { recivedLogin(reply); },

@@ -101,9 +101,7 @@ void MessageBoardFormViewController::viewDidLoad()
 void MessageBoardFormViewController::requestMsgBoardType()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求投诉类型"));
-    ui::RequestOptions options;
-    options.overlayOver = view();
-    options.overlayText = looks::kFetchingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(view(), looks::kFetchingText);
     requests_.post(
         net::Tag::MessageTypes, {}, [this](const net::Reply &reply) { recivedMsgBoardType(reply); }, options);
 }
@@ -161,9 +159,7 @@ void MessageBoardFormViewController::requestSaveMessage()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求添加投诉"));
     const std::shared_ptr<UserModel> user = ui::signedInUser();
-    ui::RequestOptions options;
-    options.overlayOver = view();
-    options.overlayText = looks::kSubmittingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(view(), looks::kSubmittingText);
     options.onFailure = [this] { subing_ = false; }; // the typed texts stay
     requests_.post(
         net::Tag::SaveMessage,

@@ -21,6 +21,8 @@ MessageBoardViewController::MessageBoardViewController()
 {
     paged_.recordTapped = [this](int row) { openThread(row); };
     paged_.loadMoreLooks = MessageBoardRows::loadMoreLooks();
+    paged_.recordRowHeight = MessageBoardRows::kRowHeight;
+    paged_.recordRow = &MessageBoardRows::messageRow;
 }
 
 void MessageBoardViewController::viewDidLoad()
@@ -37,7 +39,6 @@ void MessageBoardViewController::viewDidLoad()
     ui::PagedTable::TableSetup setup;
     setup.parent = v;
     setup.frame = QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu));
-    setup.rows = this;
     paged_.makeTable(setup);
     paged_.requestFirstPage();
 }
@@ -47,23 +48,6 @@ void MessageBoardViewController::viewWillAppear(bool)
     if (refresh_ && isViewLoaded())
         paged_.requestRefresh();
     refresh_ = false;
-}
-
-int MessageBoardViewController::numberOfRows(TableView *)
-{
-    return paged_.list.count() + 1;
-}
-
-int MessageBoardViewController::heightForRow(TableView *, int)
-{
-    return MessageBoardRows::kRowHeight;
-}
-
-TableViewCell *MessageBoardViewController::cellForRow(TableView *tableView, int row)
-{
-    if (paged_.isLoadMoreRow(row))
-        return paged_.loadMoreCell(tableView);
-    return MessageBoardRows::messageRow(tableView, paged_.list.records.at(row).toObject());
 }
 
 void MessageBoardViewController::openThread(int row)

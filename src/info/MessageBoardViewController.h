@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/screens/ViewController.h"
-#include "platform/views/PullToRefreshControl.h"
 #include "platform/views/TableView.h"
 #include "ui/Opener.h"
 #include "ui/PagedTable.h"
@@ -10,9 +9,7 @@
 // The message board (the "complain" module): the threads of all users, one
 // per row. A tab root, or pushed from the more menu. Reloads from its first
 // page when a new message has been saved.
-class MessageBoardViewController : public platform::ViewController,
-                                   public ui::Refreshable,
-                                   public platform::TableViewDataSource {
+class MessageBoardViewController : public platform::ViewController, public ui::Refreshable {
     Q_OBJECT
 public:
     MessageBoardViewController();
@@ -22,10 +19,6 @@ public:
 
     bool refresh() const { return refresh_; }
     void setRefresh(bool refresh) override { refresh_ = refresh; }
-
-    int numberOfRows(platform::TableView *tableView) override;
-    int heightForRow(platform::TableView *tableView, int row) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
 
 public slots:
     void loadAddView();

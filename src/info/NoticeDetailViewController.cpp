@@ -53,9 +53,7 @@ TableViewCell *NoticeDetailViewController::cellForRow(TableView *, int row)
 void NoticeDetailViewController::requestNoticeDetail()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求通知详情"));
-    ui::RequestOptions options;
-    options.overlayOver = tableView_;
-    options.overlayText = looks::kLoadingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(tableView_, looks::kLoadingText);
     requests_.post(
         net::Tag::NoticeDetail, {{QStringLiteral("noticeId"), noticeId}},
         [this](const net::Reply &reply) { recivedNoticeDetail(reply); }, options);

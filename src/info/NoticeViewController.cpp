@@ -21,6 +21,8 @@ NoticeViewController::NoticeViewController()
 {
     paged_.fields = [this](ui::PagedTable::Load) { return paged_.withPaging(listFields()); };
     paged_.loadMoreLooks = NoticeRows::loadMoreLooks();
+    paged_.recordRowHeight = NoticeRows::kRowHeight;
+    paged_.recordRow = &NoticeRows::noticeRow;
     paged_.recordTapped = [this](int row) { openNotice(row); };
 }
 
@@ -37,7 +39,6 @@ void NoticeViewController::viewDidLoad()
     ui::PagedTable::TableSetup setup;
     setup.parent = v;
     setup.frame = QRect(0, 0, 320, InfoChrome::listHeight(!fromMoreMenu));
-    setup.rows = this;
     paged_.makeTable(setup);
     paged_.requestFirstPage();
 }
@@ -62,23 +63,6 @@ net::Fields NoticeViewController::listFields() const
 {
     const std::shared_ptr<UserModel> user = ui::signedInUser();
     return {{QStringLiteral("userId"), user ? user->userId : QString()}};
-}
-
-int NoticeViewController::numberOfRows(TableView *)
-{
-    return paged_.list.count() + 1;
-}
-
-int NoticeViewController::heightForRow(TableView *, int)
-{
-    return NoticeRows::kRowHeight;
-}
-
-TableViewCell *NoticeViewController::cellForRow(TableView *tableView, int row)
-{
-    if (paged_.isLoadMoreRow(row))
-        return paged_.loadMoreCell(tableView);
-    return NoticeRows::noticeRow(tableView, paged_.list.records.at(row).toObject());
 }
 
 void NoticeViewController::openNotice(int row)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/screens/ViewController.h"
-#include "platform/views/PullToRefreshControl.h"
 #include "platform/views/TableView.h"
 #include "ui/PagedTable.h"
 #include "ui/Requests.h"
@@ -11,7 +10,7 @@
 
 // The notice list (the "notice" module): one notice per row, unread ones
 // with a bold title. A tab root, or pushed from the more menu.
-class NoticeViewController : public platform::ViewController, public platform::TableViewDataSource {
+class NoticeViewController : public platform::ViewController {
     Q_OBJECT
 public:
     NoticeViewController();
@@ -22,12 +21,6 @@ public:
     // The detail marked the notice `noticeId` at `row` read: the list shows
     // it so when it is shown again.
     void markReadOnReturn(int row, const QString &noticeId);
-
-    int numberOfRows(platform::TableView *tableView) override;
-    int heightForRow(platform::TableView *tableView, int row) override;
-    platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
-
-public slots:
 
 protected:
     void viewDidLoad() override;

@@ -54,9 +54,7 @@ void ShareViewController::viewDidLoad()
 void ShareViewController::requestOnePicture()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求分享数据"));
-    ui::RequestOptions options;
-    options.overlayOver = view();
-    options.overlayText = looks::kLoadingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(view(), looks::kLoadingText);
     requests_.post(
         net::Tag::SharePicture, {}, [this](const net::Reply &reply) { recivedOnePicture(reply); }, options);
 }

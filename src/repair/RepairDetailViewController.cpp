@@ -282,9 +282,7 @@ void RepairDetailViewController::requestRepairPicture()
 void RepairDetailViewController::requestRepairManList()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求维修工列表"));
-    ui::RequestOptions options;
-    options.overlayOver = view();
-    options.overlayText = looks::kLoadingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(view(), looks::kLoadingText);
     requests_.post(
         net::Tag::AllRepairmen, {},
         [this](const net::Reply &reply) {

@@ -276,9 +276,7 @@ QString WorkBenchViewController::userId() const
 void WorkBenchViewController::requestRepairFormStatistics()
 {
     net::logStep(__func__, __LINE__, QStringLiteral("请求维修统计"));
-    ui::RequestOptions options;
-    options.overlayOver = repairView;
-    options.overlayText = looks::kLoadingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(repairView, looks::kLoadingText);
     requests_.post(
         net::Tag::RepairStatistics, {{QStringLiteral("userId"), userId()}},
         [this](const net::Reply &reply) {

@@ -36,7 +36,7 @@ TableView *PagedTable::makeTable(const TableSetup &setup)
     table->setSeparatorStyle(TableView::SeparatorStyle::None);
     setBackgroundColor(table, setup.background);
     table->setAlwaysBounceVertical(true);
-    table->setDataSource(setup.rows);
+    table->setDataSource(setup.rows ? setup.rows : &recordRows_);
     table->setDelegate(setup.delegate ? setup.delegate : this);
     overlayOver_ = setup.overlayOver ? setup.overlayOver : table.data();
     toastOver_ = setup.toastOver ? setup.toastOver : setup.parent;
@@ -141,6 +141,23 @@ void PagedTable::undoRefresh()
         control->endRefreshing();
     if (refreshUndone)
         refreshUndone();
+}
+
+int PagedTable::RecordRows::numberOfRows(TableView *)
+{
+    return list_.list.count() + 1;
+}
+
+int PagedTable::RecordRows::heightForRow(TableView *, int)
+{
+    return list_.recordRowHeight;
+}
+
+TableViewCell *PagedTable::RecordRows::cellForRow(TableView *tableView, int row)
+{
+    if (list_.isLoadMoreRow(row))
+        return list_.loadMoreCell(tableView);
+    return list_.recordRow(tableView, list_.list.records.at(row).toObject());
 }
 
 LoadMoreCell *PagedTable::loadMoreCell(TableView *tableView)

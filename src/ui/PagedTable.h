@@ -52,7 +52,7 @@ public:
     struct TableSetup {
         QWidget *parent = nullptr;
         QRect frame;
-        platform::TableViewDataSource *rows = nullptr;
+        platform::TableViewDataSource *rows = nullptr; // unset: the record rows below
         int tableTag = 10001;
         int controlTag = 30001; // 0: no pull-to-refresh control
         QColor background = Qt::transparent;
@@ -76,6 +76,12 @@ public:
     std::function<void()> refreshUndone;
     // A record's row was tapped; unset, record rows cannot be selected.
     std::function<void(int row)> recordTapped;
+
+    // A list of one record per row with the load-more row last, every row
+    // `recordRowHeight` high, needs no data source of its own: its table
+    // asks these when the setup names none.
+    int recordRowHeight = 0;
+    std::function<platform::TableViewCell *(platform::TableView *table, const QJsonObject &record)> recordRow;
 
     PagedList list;
     LoadMoreLooks loadMoreLooks;
@@ -126,10 +132,22 @@ public:
     void pullToRefreshControlDidRefresh(platform::PullToRefreshControl *control) override;
 
 private:
+    class RecordRows : public platform::TableViewDataSource {
+    public:
+        explicit RecordRows(PagedTable &list) : list_(list) {}
+        int numberOfRows(platform::TableView *tableView) override;
+        int heightForRow(platform::TableView *tableView, int row) override;
+        platform::TableViewCell *cellForRow(platform::TableView *tableView, int row) override;
+
+    private:
+        PagedTable &list_;
+    };
+
     void send(Load load, bool withOverlay);
     void undoRefresh();
     LoadMoreCell *loadMoreAt(platform::TableView *tableView, int row) const;
 
+    RecordRows recordRows_{*this};
     Requests &requests_;
     Endpoint endpoint_;
     QString purpose_;

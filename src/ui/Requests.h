@@ -39,6 +39,15 @@ struct RequestOptions {
     QSize overlaySize; // invalid: the whole view
     // After the shared failure path: undo what the request began.
     std::function<void()> onFailure;
+
+    // The usual overlay with `text` over `view` while the request runs.
+    static RequestOptions covering(QWidget *view, QString text)
+    {
+        RequestOptions options;
+        options.overlayOver = view;
+        options.overlayText = std::move(text);
+        return options;
+    }
 };
 
 // A screen's road to the server. It posts on a named endpoint through the

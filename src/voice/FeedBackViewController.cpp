@@ -163,9 +163,7 @@ void FeedBackViewController::requestSaveFeedBack()
     net::logStep(__func__, __LINE__, QStringLiteral("提交反馈"));
     const QString content = inputTextField->text();
     const QString userId = ui::signedInUserId();
-    ui::RequestOptions options;
-    options.overlayOver = view();
-    options.overlayText = looks::kLoadingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(view(), looks::kLoadingText);
     options.onFailure = [this] { subing_ = false; };
     requests_.post(
         net::Tag::SaveFeedback,
@@ -198,9 +196,7 @@ void FeedBackViewController::requestVoiceUpload(const QByteArray &amr, const QSt
 {
     net::logStep(__func__, __LINE__, QStringLiteral("上传语音"));
     const QString userId = ui::signedInUserId();
-    ui::RequestOptions options;
-    options.overlayOver = view();
-    options.overlayText = looks::kLoadingText;
+    ui::RequestOptions options = ui::RequestOptions::covering(view(), looks::kLoadingText);
     // Each note on its own: a second note sent before the first is answered
     // does not drop the first one's reply.
     options.purpose = QStringLiteral("voice%1").arg(++uploads_);

@@ -8,7 +8,6 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Device.h"
 #include "platform/core/Images.h"
-#include "platform/http/HttpClient.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/ViewControllerFactory.h"
 #include "platform/screens/Window.h"
@@ -24,6 +23,7 @@
 #include "support/AppSession.h"
 #include "support/Endpoints.h"
 #include "support/ListGestures.h"
+#include "support/LogRecorder.h"
 #include "support/TestServer.h"
 #include "support/Ui.h"
 
@@ -698,14 +698,15 @@ private slots:
         for (const QString group : {"1", "2", "3"})
             replyTo(kAll, group, ScriptedReply::json(orders(3, 100)).withDelay(400));
         replyTo(kDormitory, "1", orders(2, 200));
+        testsupport::LogRecorder log;
         open();
         QVERIFY(waitFor(kAll, "1", 1) && waitFor(kAll, "2", 1) && waitFor(kAll, "3", 1));
         chooseKind(1);
         QVERIFY(waitFor(kDormitory, "1", 1));
         QTRY_COMPARE(boxes(1).size(), 2);
-        // The earlier kind's pages arrive and are handled by the client.
-        QTRY_VERIFY(server.pendingCount() == 0 && HttpClient::instance().runningCount() == 0);
-        QTest::qWait(0);
+        // The earlier kind's three pages have reached the screen's requests:
+        // each is logged as received in the same call that drops it.
+        QTRY_COMPARE(log.count(QRegularExpression(QStringLiteral("收到数据:.*灯管100"))), 3);
         const QList<OrderBox *> shown = boxes(1);
         QCOMPARE(shown.size(), 2);
         QCOMPARE(labelText(shown[0], "title"), QString("水电(灯管200)"));

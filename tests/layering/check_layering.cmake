@@ -10,9 +10,10 @@ set(allowed_platform/screens platform/screens platform/core)
 set(allowed_platform/views platform/views platform/screens platform/http platform/core)
 set(allowed_platform/media platform/media platform/views platform/screens platform/core)
 set(platform platform/core platform/http platform/screens platform/views platform/media)
-# The media devices module (loaded on first use) sees only the media
-# folder's inline interface, and nothing includes it.
+# The modules the platform opens on first use see only their inline
+# interfaces, and nothing includes them.
 set(allowed_platform/mediadevices platform/mediadevices platform/media)
+set(allowed_platform/cookies platform/cookies platform/http)
 set(allowed_net net ${platform})
 set(allowed_ui ui net ${platform})
 set(allowed_account account ui net ${platform})
@@ -20,7 +21,7 @@ set(allowed_voice voice ui net ${platform})
 set(allowed_repair repair account voice ui net ${platform})
 set(allowed_info info repair account voice ui net ${platform})
 set(allowed_app app info repair account voice ui net ${platform})
-set(layers ${platform} platform/mediadevices net ui account voice repair info app)
+set(layers ${platform} platform/mediadevices platform/cookies net ui account voice repair info app)
 
 # A file's layer: its top folder, or for the platform its topic folder.
 function(layer_of path out)

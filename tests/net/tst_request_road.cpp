@@ -69,7 +69,7 @@ private slots:
         NetworkModule::timeoutMs = 5000;
     }
 
-    void libcurlLoadsForTheFirstRequest();
+    void theRoadLoadsForTheFirstRequest();
     void wireFormat_data();
     void wireFormat();
     void userAgent_data();
@@ -92,19 +92,21 @@ private slots:
     void xmlPost();
 };
 
-// First, before any request: the program runs without libcurl (and all
-// it links) until it has something to send.
-void RequestRoad::libcurlLoadsForTheFirstRequest()
+// First, before any request: the program runs without libcurl and the
+// cookie jar (and all they link) until it has something to send.
+void RequestRoad::theRoadLoadsForTheFirstRequest()
 {
-    const auto mapped = [] {
+    const auto mapped = [](const char *library) {
         QFile maps(QStringLiteral("/proc/self/maps"));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcurl.so");
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
     };
-    QVERIFY(!mapped());
+    QVERIFY(!mapped("/libcurl.so"));
+    QVERIFY(!mapped("libtarvex_cookies.so"));
     server.setJson(loginPath, "{}");
     auto owner = std::make_shared<Owner>();
     post(0, loginFields(), owner);
-    QVERIFY(mapped());
+    QVERIFY(mapped("/libcurl.so"));
+    QVERIFY(mapped("libtarvex_cookies.so"));
     QTRY_COMPARE(owner->ends(), 1);
     QCOMPARE(server.requestCount(loginPath), 1);
 }

@@ -135,9 +135,12 @@ private slots:
     void cleanup() { window.reset(); }
 
     // First, before anything asks for the devices: the program runs without
-    // Qt Multimedia until the camera (or a recorder or player) is wanted.
-    void devicesLoadWhenFirstWanted()
+    // Qt Multimedia until the camera (or a recorder or player) is wanted, and
+    // without libcurl and Qt Network until it sends a request.
+    void nothingLoadsBeforeItIsWanted()
     {
+        QVERIFY(!isMapped("/libcurl.so"));
+        QVERIFY(!isMapped("libQt6Network.so"));
         QVERIFY(!isMapped("libQt6Multimedia.so"));
         QVERIFY(!isMapped("libtarvex_mediadevices.so"));
         ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera);

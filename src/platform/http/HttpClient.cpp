@@ -8,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QSocketNotifier>
 #include <QThreadPool>
 
@@ -203,7 +201,7 @@ HttpClient &HttpClient::instance()
     return *client;
 }
 
-HttpClient::HttpClient() : cookieJar_(new QNetworkCookieJar(this))
+HttpClient::HttpClient()
 {
     clock_.start();
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
@@ -221,7 +219,12 @@ HttpClient::HttpClient() : cookieJar_(new QNetworkCookieJar(this))
     });
 
     if (!Curl::get(&unavailable_)) {
-        log(QStringLiteral("HttpClient: no libcurl: %1").arg(unavailable_));
+        unavailable_ = QStringLiteral("no libcurl: %1").arg(unavailable_);
+    } else if (!(cookies_ = CookieJar::make(&unavailable_))) {
+        unavailable_ = QStringLiteral("no cookie jar: %1").arg(unavailable_);
+    }
+    if (!unavailable_.isEmpty()) {
+        log(QStringLiteral("HttpClient: %1").arg(unavailable_));
         return;
     }
     curl().global_init(CURL_GLOBAL_DEFAULT);
@@ -233,11 +236,6 @@ HttpClient::HttpClient() : cookieJar_(new QNetworkCookieJar(this))
     curl().multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     curlTimer_.setSingleShot(true);
     connect(&curlTimer_, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
-}
-
-QNetworkCookieJar *HttpClient::cookieJar() const
-{
-    return cookieJar_;
 }
 
 HttpTransfer *HttpClient::send(const HttpRequest &request)
@@ -290,7 +288,7 @@ void HttpClient::startExchange(HttpTransfer *t)
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
         failure = QStringLiteral("A connection failure occurred: bad URL");
     else if (!multi_)
-        failure = QStringLiteral("A connection failure occurred: no libcurl: %1").arg(unavailable_);
+        failure = QStringLiteral("A connection failure occurred: %1").arg(unavailable_);
     if (!failure.isEmpty()) {
         // Reported later so that the caller's send() returns first.
         QMetaObject::invokeMethod(
@@ -318,12 +316,7 @@ void HttpClient::startExchange(HttpTransfer *t)
             add("Content-Type: " + t->contentType_);
         add("Content-Length: " + QByteArray::number(body.size()));
     }
-    QByteArray cookies;
-    for (const QNetworkCookie &cookie : cookieJar_->cookiesForUrl(url)) {
-        if (!cookies.isEmpty())
-            cookies += "; ";
-        cookies += cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
-    }
+    const QByteArray cookies = cookies_->cookieHeader(url);
     if (!cookies.isEmpty())
         add("Cookie: " + cookies);
     add("Accept-Language: " + acceptLanguage());
@@ -614,13 +607,13 @@ void HttpClient::exchangeDone(HttpTransfer *t, int curlCode)
     }
 
     // Cookies of every reply count, those of a redirect too.
-    QList<QNetworkCookie> cookies;
+    QList<QByteArray> setCookies;
     for (const auto &[name, value] : x->replyHeaders) {
         if (name == "set-cookie")
-            cookies += QNetworkCookie::parseCookies(value);
+            setCookies += value;
     }
-    if (!cookies.isEmpty())
-        cookieJar_->setCookiesFromUrl(cookies, t->currentUrl_);
+    if (!setCookies.isEmpty())
+        cookies_->store(setCookies, t->currentUrl_);
 
     if (x->isRedirect()) {
         if (++t->redirects_ > maxRedirects) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/CookieJar.h"
 #include "platform/http/Inflater.h"
 #include "platform/http/ReplyPreparation.h"
 
@@ -20,7 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QNetworkCookieJar;
 class QSocketNotifier;
 
 namespace platform {
@@ -124,7 +124,6 @@ public:
     // Transfers whose exchange is over but whose report waits (for its own
     // preparation or an earlier transfer's).
     int unreportedCount() const { return int(ended_.size()); }
-    QNetworkCookieJar *cookieJar() const;
 
     static int maxConcurrentTransfers; // 4
     static int defaultTimeoutMs;       // the client's own default, 10 s
@@ -172,9 +171,9 @@ private:
     void *takeEasy();
     void releaseEasy(void *easy);
 
-    void *multi_ = nullptr; // CURLM; null when libcurl did not load
-    QString unavailable_;   // why it did not
-    QNetworkCookieJar *cookieJar_;
+    void *multi_ = nullptr; // CURLM; null when libcurl or the cookie jar did not load
+    QString unavailable_;   // why not
+    std::unique_ptr<CookieJar> cookies_;
     QElapsedTimer clock_;
     int epoll_ = -1;         // the sockets of the running exchanges
     QSocketNotifier *ready_; // the epoll set has a socket ready

@@ -1,10 +1,9 @@
 #include "platform/media/MediaDevices.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Module.h"
 
-#include <QLibrary>
-
-#ifndef TARVEX_MEDIA_DEVICES_MODULE
+#ifndef TARVEX_MODULE
 #error "the build names the media devices module"
 #endif
 
@@ -13,12 +12,12 @@ namespace platform {
 namespace {
 MediaDevices *load()
 {
-    // Never unloaded: its objects may live until the end.
-    QLibrary module(QStringLiteral(TARVEX_MEDIA_DEVICES_MODULE));
+    QString error;
     using Make = MediaDevices *(*)();
-    const auto make = reinterpret_cast<Make>(module.resolve("tarvex_media_devices"));
+    const auto make =
+        reinterpret_cast<Make>(resolveInModule(QStringLiteral(TARVEX_MODULE), "tarvex_media_devices", &error));
     if (!make) {
-        log(QStringLiteral("MediaDevices: %1").arg(module.errorString()));
+        log(QStringLiteral("MediaDevices: %1").arg(error));
         return nullptr;
     }
     return make();

@@ -26,6 +26,9 @@ QString text(const QJsonObject &record, const char *key)
 }
 
 const looks::TextStyle kRowText{12, false, looks::deepGreyText()};
+// The name on one's own bubble, and the time on the repair side's.
+const QColor kOwnNameColour = platform::rgb(61, 76, 92);
+const QColor kOtherTimeColour = platform::rgb(212, 236, 255);
 
 } // namespace
 
@@ -168,10 +171,10 @@ public:
 
         const int inset = own ? 8 : 14;
         name_->setGeometry(looks::frame(inset, 6.5, 80, 13));
-        looks::setTextColour(name_, own ? platform::rgb(61, 76, 92) : QColor(Qt::white));
+        looks::setTextColour(name_, own ? kOwnNameColour : QColor(Qt::white));
         looks::setShownText(name_, own ? QStringLiteral("我") : text(record, "realName"));
         time_->setGeometry(looks::frame(inset + 76, 6.5, 137, 13));
-        looks::setTextColour(time_, own ? looks::greyText() : platform::rgb(212, 236, 255));
+        looks::setTextColour(time_, own ? looks::greyText() : kOtherTimeColour);
         looks::setShownText(time_, text(record, "creatTime"));
         content_->setGeometry(inset, 34, 213, h);
         content_->setText(body);

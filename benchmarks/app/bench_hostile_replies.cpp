@@ -4,7 +4,9 @@
 // loop, and how long the quit took after it was asked. Each case runs in a
 // process of its own (this program, started with --case=N), so no case
 // inherits the memory of another; the peak is the process's VmHWM from the
-// case's start, the loopback server's copy of the case's replies included.
+// case's start. The case's loopback server runs in a further process (this
+// program with --serve=N), so its copies of the replies, made and sent, are
+// not counted: the peak is the client's alone.
 // The table at the end prints each against its goal: under 400 MB, under
 // 100 ms, under 1 s. --benchmark_filter picks cases by name.
 
@@ -19,9 +21,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 using namespace testsupport;
 using namespace testsupport::hostile;
@@ -49,30 +53,103 @@ bool waitFor(const std::function<bool()> &condition)
     return condition();
 }
 
-// One case in this process: "peak_MB pause_ms quit_ms" on the standard
-// output, or a reason on the error output.
-int runOne(const Case &c)
+const QString sampleDir = QStringLiteral(TARVEX_SAMPLE_DIR);
+
+// The server of one case, in this process: "listening BASE_URL" once it
+// listens, then "request PATH" for every request. It ends when its standard
+// input closes, that is with the process of the case.
+int serve(const Case &c)
 {
     TestServer server;
-    AppSession session;
-    if (!session.prepare(server))
+    if (!server.listen())
         return 2;
-    server.setSampleDir(QStringLiteral(TARVEX_SAMPLE_DIR));
-    FakeAudio audio; // voice notes play nowhere
-    const QString sampleDir = QStringLiteral(TARVEX_SAMPLE_DIR);
-
-    // Fonts, images and the first layouts are made once per process: a
-    // good load before the case pays for them, as the client's start does.
-    session.showAlone(screenNamed(QStringLiteral("home feed")).make());
-    waitFor([&] { return server.requestCount(pathOf(net::Tag::IndexFeed)) > 0; });
-    waitFor(roadIdle);
-    quit(session);
-    session.stop();
-
+    server.setSampleDir(sampleDir);
     const Served &served = hostile::served(c, sampleDir, server.baseUrl());
     ReplyScript script(server);
     for (auto it = served.replies.begin(); it != served.replies.end(); ++it)
         script.set(it.key(), it.value());
+    QObject::connect(&server, &TestServer::requestReceived, [](const RecordedRequest &r) {
+        std::printf("request %s\n", qPrintable(r.path));
+        std::fflush(stdout);
+    });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+    std::printf("listening %s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+// The case's server process as the client's side sees it: where it
+// listens, and how many requests it has had on each path.
+class ServerProcess {
+public:
+    bool start(int index)
+    {
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { readLines(); });
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve=%1").arg(index)});
+        return waitFor([this] { return !baseUrl_.isEmpty() || process_.state() == QProcess::NotRunning; }) &&
+            !baseUrl_.isEmpty();
+    }
+    // Its silent connections close with it: their transfers fail now.
+    void stop()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+        process_.waitForFinished();
+    }
+    QString baseUrl() const { return baseUrl_; }
+    int requestCount(const QString &path) const { return counts_.value(path); }
+
+private:
+    void readLines()
+    {
+        while (process_.canReadLine()) {
+            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("listening ")))
+                baseUrl_ = line.mid(10);
+            else if (line.startsWith(QLatin1String("request ")))
+                ++counts_[line.mid(8)];
+        }
+    }
+
+    QProcess process_;
+    QString baseUrl_;
+    QHash<QString, int> counts_;
+};
+
+// One case in this process, its server in another: "peak_MB pause_ms
+// quit_ms" on the standard output, or a reason on the error output.
+int runOne(const Case &c, int index)
+{
+    TestServer local; // for the warm-up only
+    AppSession session;
+    if (!session.prepare(local))
+        return 2;
+    local.setSampleDir(sampleDir);
+    FakeAudio audio; // voice notes play nowhere
+
+    // Fonts, images and the first layouts are made once per process: a
+    // good load before the case pays for them, as the client's start does.
+    session.showAlone(screenNamed(QStringLiteral("home feed")).make());
+    waitFor([&] { return local.requestCount(pathOf(net::Tag::IndexFeed)) > 0; });
+    waitFor(roadIdle);
+    quit(session);
+    session.stop();
+
+    ServerProcess server;
+    if (!server.start(index)) {
+        std::fprintf(stderr, "the server did not start\n");
+        return 3;
+    }
+    net::Edition::current().setServerBaseURL(server.baseUrl());
     bench::resetPeak();
     qint64 pause = 0;
     {
@@ -99,6 +176,7 @@ int runOne(const Case &c)
     const double peakMb = double(bench::peakKiB()) / 1024.0;
     std::printf("%.1f %lld %lld\n", peakMb, static_cast<long long>(pause), static_cast<long long>(quitMs));
     std::fflush(stdout);
+    server.stop();
     session.stop();
     return 0;
 }
@@ -148,11 +226,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     bench::discardLog();
     const QList<Case> all = cases();
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--case=", 7) == 0) {
-            const int index = QByteArray(argv[i] + 7).toInt();
-            return index >= 0 && index < all.size() ? runOne(all[index]) : 4;
+    for (int i = 1; i < argc; ++i) {
+        const bool one = std::strncmp(argv[i], "--case=", 7) == 0;
+        if (one || std::strncmp(argv[i], "--serve=", 8) == 0) {
+            const int index = QByteArray(argv[i] + (one ? 7 : 8)).toInt();
+            if (index < 0 || index >= all.size())
+                return 4;
+            return one ? runOne(all[index], index) : serve(all[index]);
         }
+    }
 
     const QString program = QCoreApplication::applicationFilePath();
     for (int i = 0; i < all.size(); ++i)

@@ -219,7 +219,7 @@ void BM_ManyAddresses(benchmark::State &state)
     state.counters["VmHWM_MiB"] = double(bench::peakKiB()) / 1024.0;
 }
 
-// An order detail's strip of 10,000 thumbnails: adding them, then running
+// An order detail's strip of 10,000 thumbnails: setting them, then running
 // until the loads it started have ended; what was made and sent.
 void BM_ManyThumbnails(benchmark::State &state)
 {
@@ -235,8 +235,8 @@ void BM_ManyThumbnails(benchmark::State &state)
         t.start();
         auto *strip = new ImageStripView(nav->view());
         strip->setGeometry(44, 100, 212, 85);
-        for (int i = 0; i < count; ++i)
-            strip->addImage(QRect(80 * i, 0, 75, 75), urls[i % urls.size()], 20000 + i);
+        strip->setImages({count, [](int i) { return QRect(80 * i, 0, 75, 75); },
+                          [](int i) { return urls[i % urls.size()]; }, 20000});
         strip->setContentSize(QSize(count * 80, 85));
         strip->show();
         QElapsedTimer wait;

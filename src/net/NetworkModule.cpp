@@ -33,7 +33,7 @@ int NetworkModule::deadlineMs = 30000;
 
 QString PostRequest::result() const
 {
-    return postStatus == Finished ? resultText_ : QString();
+    return postStatus == Finished ? PreparedReply::decoded(resultBody_)->text : QString();
 }
 
 void PostRequest::postDictionary(const Fields &fields, NetworkModule *receiver)
@@ -100,6 +100,7 @@ PostRequest &NetworkModule::prepare(Tag tag, const std::shared_ptr<NetworkModule
     PostRequest &request = queue[tag];
     request.businessTag = tag;
     request.postStatus = PostRequest::Prepared;
+    request.resultBody_.clear(); // no longer the result: not held while the next one comes
     request.owner = owner;
     request.url = URLUtil::getURLByBusinessTag(tag);
     return request;
@@ -155,13 +156,14 @@ void NetworkModule::requestFinished(platform::HttpTransfer *transfer)
     auto prepared = std::dynamic_pointer_cast<const PreparedReply>(transfer->prepared());
     if (!prepared)
         prepared = PreparedReply::decoded(transfer->responseBody());
-    request.resultText_ = prepared->text;
+    request.resultBody_ = transfer->responseBody();
     request.postStatus = PostRequest::Finished;
     // A copy: the owner may post on this tag again from inside the callback.
     if (std::shared_ptr<NetworkModuleDelegate> owner = request.owner) {
         const Reporting reporting(reporting_, transfer);
         const PreparedReply::Handing handing(prepared.get());
-        owner->endPost(request.result(), request.businessTag);
+        // The result, decoded once already.
+        owner->endPost(prepared->text, request.businessTag);
     }
 }
 

@@ -61,7 +61,9 @@ private:
     void start(platform::HttpRequest request, NetworkModule *receiver);
 
     QPointer<platform::HttpTransfer> request_;
-    QString resultText_; // reply text of the last completed transfer
+    // The body of the last completed transfer: as received, half the size of
+    // its text, which is made again when it is read.
+    QByteArray resultBody_;
     QString parsedFrom_; // `url` as parsed into parsedUrl_: a tag's URL rarely changes
     QUrl parsedUrl_;
 };

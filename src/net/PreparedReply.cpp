@@ -19,6 +19,15 @@ QString decodeUtf8(const QByteArray &body)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
+// The body as the decoder reads it, without the initial byte order mark it
+// skips: the same bytes the text encodes back to, without copying them.
+QByteArray withoutBom(const QByteArray &body)
+{
+    if (!body.startsWith("\xEF\xBB\xBF"))
+        return body;
+    return QByteArray::fromRawData(body.constData() + 3, body.size() - 3);
+}
+
 } // namespace
 
 std::shared_ptr<const PreparedReply> PreparedReply::decoded(const QByteArray &body)
@@ -33,8 +42,9 @@ std::shared_ptr<const PreparedReply> PreparedReply::from(const QByteArray &body)
     auto reply = std::make_shared<PreparedReply>();
     reply->text = decodeUtf8(body);
     reply->parsed = true;
+    // Valid UTF-8 is its own UTF-8 form: parsed as received, not from a copy.
     if (!reply->text.isNull())
-        reply->value = platform::JsonReader::parseQuietly(reply->text.toUtf8(), &reply->parseError);
+        reply->value = platform::JsonReader::parseQuietly(withoutBom(body), &reply->parseError);
     return reply;
 }
 

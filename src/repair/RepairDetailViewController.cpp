@@ -75,6 +75,12 @@ ActionSheetStyle sheetStyle()
     style.pressedAlpha = 0.8;
     return style;
 }
+
+// The address of the picture reply's entry at `index`, from its "url".
+QUrl photoUrl(const QJsonArray &pictures, int index)
+{
+    return QUrl(JsonReader::text(pictures.at(index).toObject().value(QLatin1String("url"))));
+}
 } // namespace
 
 RepairDetailViewController::RepairDetailViewController(OrderOpening opening)
@@ -363,17 +369,15 @@ void RepairDetailViewController::recivedRepairPicture(const QJsonArray &pictures
     if (!imageScrollView)
         return;
     picLabel->hide();
-    imageScrollView->clear();
     imageScrollView->show();
     const bool tall = Device::current().isFourInch();
     const int step = tall ? kThumbStepTall : kThumbStepShort;
     const int side = tall ? kThumbSideTall : kThumbSideShort;
     const int n = RepairDetailCard::thumbnailCount(RepairForm::count(repairDetailDic, QStringLiteral("pictureCount")),
                                                    int(pictures.size()));
-    for (int i = 0; i < n; ++i) {
-        const QString url = JsonReader::text(pictures.at(i).toObject().value(QLatin1String("url")));
-        imageScrollView->addImage(QRect(step * i, 0, side, side), QUrl(url), kFirstThumbnailTag + i);
-    }
+    // Addresses are read only for the thumbnails the strip shows.
+    imageScrollView->setImages({n, [step, side](int i) { return QRect(step * i, 0, side, side); },
+                                [pictures](int i) { return photoUrl(pictures, i); }, kFirstThumbnailTag});
     imageScrollView->setContentSize(QSize(n * step, imageScrollView->height()));
 }
 
@@ -496,9 +500,7 @@ void RepairDetailViewController::manWasSelected(int index)
 
 void RepairDetailViewController::handleSingleTap(int tag)
 {
-    bigImages.clear();
-    for (const QJsonValue &entry : std::as_const(imageArray))
-        bigImages.append(Photo{QUrl(JsonReader::text(entry.toObject().value(QLatin1String("url"))))});
+    bigImages = imageArray; // a photo is made when the browser asks for it
     auto browser = std::make_shared<PhotoBrowser>(sharedAs<PhotoBrowserDataSource>());
     browser->setDisplayActionButton(true);
     browser->setInitialPageIndex(tag - kFirstThumbnailTag);
@@ -516,7 +518,7 @@ std::optional<Photo> RepairDetailViewController::photoAtIndex(PhotoBrowser *, in
 {
     if (index < 0 || index >= bigImages.size())
         return std::nullopt;
-    return bigImages.at(index);
+    return Photo{photoUrl(bigImages, index)};
 }
 
 // The feedback thread of the order.

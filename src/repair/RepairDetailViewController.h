@@ -126,7 +126,7 @@ private:
     QString repairStatus;
     QJsonObject repairDetailDic;
     QJsonArray imageArray;
-    QList<platform::Photo> bigImages;
+    QJsonArray bigImages; // the browser's photos, as imageArray was at the tap
     QJsonArray manDataArray;
     QStringList manNameArray;
     int manSelectedIndex = 0;

@@ -188,6 +188,7 @@ private slots:
     void boundedReplies();
     void largeReplyParsedForTheOwner();
     void reportsKeepTheirOrderWhilePrepared();
+    void bigRepliesPreparedOneAtATime();
     void trickleEndsAtTheDeadline();
     void redirects_data();
     void redirects();
@@ -324,6 +325,37 @@ void HostileServer::reportsKeepTheirOrderWhilePrepared()
     gate->release();
     QTRY_COMPARE(reports.size(), 2);
     QCOMPARE(reports, QStringList({"big", "small"}));
+}
+
+// Each big reply being prepared holds its text and its parse: while one
+// is, those that ended after it wait, then go in the order they ended.
+void HostileServer::bigRepliesPreparedOneAtATime()
+{
+    server.setJson(kLogin, QByteArray(platform::HttpClient::preparedOffThreadFrom, ' ') + "{}");
+    auto gate = std::make_shared<QSemaphore>();
+    auto started = std::make_shared<QAtomicInt>(0);
+    platform::HttpClient &client = platform::HttpClient::instance();
+    QStringList prepared, reports;
+    for (int i = 0; i < 3; ++i) {
+        platform::HttpRequest big;
+        big.url = QUrl(server.baseUrl() + kLogin);
+        big.preparer = [gate, started](const QByteArray &) {
+            started->ref();
+            gate->tryAcquire(1, 10000); // held until the test lets it go
+            return std::make_shared<const platform::ReplyPreparation>();
+        };
+        platform::HttpTransfer *t = client.send(big);
+        connect(t, &platform::HttpTransfer::finished, this, [&reports, i] { reports << QString::number(i); });
+    }
+    QTRY_COMPARE(client.unreportedCount(), 3); // every exchange has ended
+    QTRY_COMPARE(started->loadAcquire(), 1);
+    QVERIFY(!QTest::qWaitFor([&] { return started->loadAcquire() > 1; }, 300));
+    gate->release();
+    QTRY_COMPARE(reports, QStringList({"0"}));
+    QTRY_COMPARE(started->loadAcquire(), 2);
+    gate->release(2);
+    QTRY_COMPARE(reports.size(), 3);
+    QCOMPARE(reports, QStringList({"0", "1", "2"}));
 }
 
 // One byte now and then restarts the inactivity clock, never the deadline.

@@ -52,16 +52,22 @@ struct Photos : PhotoBrowserDataSource {
 };
 
 // A shown window with the order detail's strip of `count` thumbnails of
-// the served pictures (by a pattern over six), tagged from 20000.
+// the served pictures (by a pattern over six), tagged from 20000; counts
+// the addresses the strip asks for.
 struct StripWindow {
     QWidget window;
     ImageStripView *strip;
+    QSet<int> asked;
     StripWindow(const TestServer &server, int count) : strip(new ImageStripView(&window))
     {
         window.resize(320, 100);
         strip->setGeometry(22, 10, 212, 85);
-        for (int i = 0; i < count; ++i)
-            strip->addImage(QRect(80 * i, 0, 75, 75), pictureUrl(server, i % 6), 20000 + i);
+        strip->setImages({count, [](int i) { return QRect(80 * i, 0, 75, 75); },
+                          [this, &server](int i) {
+                              asked.insert(i);
+                              return pictureUrl(server, i % 6);
+                          },
+                          20000});
         strip->setContentSize(QSize(count * 80, 85));
         window.show();
     }
@@ -190,12 +196,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // The strip's width on either side: (212 + 212) / 80 views and a part.
         QCOMPARE(strip->imageViews().size(), 6);
+        QCOMPARE(shown.asked, QSet<int>({0, 1, 2, 3, 4, 5}));
         QTRY_VERIFY(!strip->imageViews()[0]->image().isNull());
         QVERIFY(server.requests().size() <= 6);
 
         strip->setContentOffset(QPointF(kImages * 80 - 212, 0));
         const QList<AsyncImageView *> views = strip->imageViews();
         QVERIFY(views.size() <= 8);
+        for (const AsyncImageView *v : views)
+            QVERIFY(shown.asked.contains(viewTag(v) - 20000));
+        QCOMPARE(shown.asked.size(), 6 + views.size());
         QCOMPARE(viewTag(views.last()), 20000 + kImages - 1);
         QCOMPARE(views.last()->geometry(), QRect(80 * (kImages - 1), 0, 75, 75));
         QTRY_COMPARE(centreColour(views.last()->image().toImage()), kColours[(kImages - 1) % 6]);

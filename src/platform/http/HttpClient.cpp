@@ -211,11 +211,14 @@ HttpClient::HttpClient()
     watchdog_.setTimerType(Qt::PreciseTimer); // checked again when it fires, but it need not fire early
     connect(&watchdog_, &QTimer::timeout, this, &HttpClient::checkTimeouts);
     running_.reserve(size_t(maxConcurrentTransfers));
+    // Each big reply being prepared holds its text and its parse at once.
+    preparers_.setMaxThreadCount(1);
     // The client outlives the application object; its workers must not.
     qAddPostRoutine([] {
-        QThreadPool &workers = instance().workers_;
-        workers.clear();
-        workers.waitForDone();
+        for (QThreadPool *workers : {&instance().preparers_, &instance().takers_}) {
+            workers->clear();
+            workers->waitForDone();
+        }
     });
 
     if (!Curl::get(&unavailable_)) {
@@ -664,7 +667,7 @@ void HttpClient::finish(HttpTransfer *t, const QString &error)
         } else {
             // A big body would hold the window still while it is decoded.
             t->preparing_ = true;
-            workers_.start([this, t, body = t->response_, prepare = t->request_.preparer] {
+            preparers_.start([this, t, body = t->response_, prepare = t->request_.preparer] {
                 std::shared_ptr<const ReplyPreparation> prepared = prepare(body);
                 QMetaObject::invokeMethod(
                     this,
@@ -713,7 +716,7 @@ void HttpClient::reportReady()
         }
         if (t->prepared_ && t->response_.size() >= preparedOffThreadFrom) {
             // Taking a big parsed reply apart costs as much as building it.
-            workers_.start([prepared = std::move(t->prepared_)]() mutable { prepared.reset(); });
+            takers_.start([prepared = std::move(t->prepared_)]() mutable { prepared.reset(); });
         }
         delete t; // its receivers hold it by QPointer, if at all
     }

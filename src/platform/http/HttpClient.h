@@ -195,7 +195,8 @@ private:
     int sending_ = 0; // inside send(): reports wait
     bool reportQueued_ = false;
     std::vector<void *> spareEasy_; // CURL handles for the next exchanges
-    QThreadPool workers_;           // prepare big replies, and take them apart
+    QThreadPool preparers_;         // prepare big replies
+    QThreadPool takers_;            // take them apart
     std::deque<HttpTransfer *> waiting_;
     std::vector<HttpTransfer *> running_;
     std::deque<HttpTransfer *> ended_; // not yet reported, in the order they ended

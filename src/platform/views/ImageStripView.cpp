@@ -2,6 +2,8 @@
 
 #include "platform/views/View.h"
 
+#include <algorithm>
+
 namespace platform {
 
 ImageStripView::ImageStripView(QWidget *parent) : ScrollView(parent)
@@ -10,26 +12,26 @@ ImageStripView::ImageStripView(QWidget *parent) : ScrollView(parent)
     setShowsVerticalScrollIndicator(false);
 }
 
-AsyncImageView *ImageStripView::addImage(const QRect &frame, const QUrl &url, int tag)
+void ImageStripView::setImages(Images images)
 {
-    items_.append(Item{frame, url, tag, nullptr});
-    Item &item = items_.last();
-    if (item.frame.intersects(nearRect()))
-        makeView(item);
-    return item.view;
+    for (const auto &[index, view] : views_)
+        delete view.data();
+    views_.clear();
+    images_ = std::move(images);
+    layoutContent();
 }
 
-void ImageStripView::makeView(Item &item)
+void ImageStripView::makeView(int index)
 {
     auto *view = new AsyncImageView(contentView());
-    view->setGeometry(item.frame);
+    view->setGeometry(images_.frameAt(index));
     view->setContentMode(AsyncImageView::ContentMode::AspectFill);
     view->setTapEnabled(true);
-    setViewTag(view, item.tag);
+    setViewTag(view, images_.firstTag + index);
     connect(view, &AsyncImageView::tapped, this, [this, view] { emit imageTapped(viewTag(view)); });
     view->show();
-    item.view = view;
-    view->setImageURL(item.url);
+    views_[index] = view;
+    view->setImageURL(images_.urlAt(index));
 }
 
 // What is in view, and a view's size on either side.
@@ -42,28 +44,36 @@ QRect ImageStripView::nearRect() const
 void ImageStripView::layoutContent()
 {
     const QRect near = nearRect();
-    for (Item &item : items_) {
-        const bool wanted = item.frame.intersects(near);
-        if (wanted && !item.view)
-            makeView(item);
-        else if (!wanted && item.view)
-            delete item.view.data();
+    // The images lie left to right: those near form one run of indices.
+    int index = 0;
+    for (int step = 1 << 30; step > 0; step >>= 1)
+        if (index + step <= images_.count && images_.frameAt(index + step - 1).right() < near.left())
+            index += step;
+    std::map<int, QPointer<AsyncImageView>> kept;
+    for (; index < images_.count; ++index) {
+        const QRect frame = images_.frameAt(index);
+        if (frame.left() > near.right())
+            break;
+        if (!frame.intersects(near))
+            continue;
+        auto it = views_.find(index);
+        if (it == views_.end() || !it->second) {
+            makeView(index);
+            it = views_.find(index);
+        }
+        kept.insert(views_.extract(it));
     }
-}
-
-void ImageStripView::clear()
-{
-    for (const Item &item : std::as_const(items_))
-        delete item.view.data();
-    items_.clear();
+    for (const auto &[i, view] : views_)
+        delete view.data();
+    views_ = std::move(kept);
 }
 
 QList<AsyncImageView *> ImageStripView::imageViews() const
 {
     QList<AsyncImageView *> out;
-    for (const Item &item : items_)
-        if (item.view)
-            out.append(item.view);
+    for (const auto &[index, view] : views_)
+        if (view)
+            out.append(view);
     return out;
 }
 

@@ -6,26 +6,38 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+#include <map>
+
 namespace platform {
 
-// A horizontally scrolling strip of asynchronous image views. Each image is
-// placed by its owner and carries a view tag; a tap on one is reported with
-// that tag, so the owner does not keep the views to tell them apart. Views
-// (and their loads) exist only for the images in view and a strip's width
-// either side, so a strip of any length costs what a screenful does.
+// A horizontally scrolling strip of asynchronous image views. The owner
+// says how many images there are and, by index, where each lies and what
+// it shows; each carries a view tag, and a tap on one is reported with that
+// tag, so the owner does not keep the views to tell them apart. Views (and
+// their loads) exist only for the images in view and a strip's width either
+// side, and only their addresses are asked for, so a strip of any length
+// costs what a screenful does.
 class ImageStripView : public ScrollView {
     Q_OBJECT
 public:
+    struct Images {
+        int count = 0;
+        // Content coordinates; each image lies to the right of the one before.
+        std::function<QRect(int index)> frameAt;
+        std::function<QUrl(int index)> urlAt;
+        int firstTag = 0; // image i carries firstTag + i
+    };
+
     explicit ImageStripView(QWidget *parent = nullptr);
 
-    // Adds an image at `frame` (content coordinates) that fills its frame
-    // keeping the picture's proportions, clipped, loading `url` once it comes
-    // near the view. Returns its view if it has one now.
-    AsyncImageView *addImage(const QRect &frame, const QUrl &url, int tag);
+    // Replaces the images. Each fills its frame keeping the picture's
+    // proportions, clipped, and loads its address once it comes near the view.
+    void setImages(Images images);
     // Removes every image.
-    void clear();
+    void clear() { setImages({}); }
 
-    // The views that exist now, in the order the images were added.
+    // The views that exist now, in the order of their images.
     QList<AsyncImageView *> imageViews() const;
 
 signals:
@@ -35,17 +47,11 @@ protected:
     void layoutContent() override;
 
 private:
-    struct Item {
-        QRect frame;
-        QUrl url;
-        int tag;
-        QPointer<AsyncImageView> view;
-    };
-
     QRect nearRect() const;
-    void makeView(Item &item);
+    void makeView(int index);
 
-    QList<Item> items_;
+    Images images_;
+    std::map<int, QPointer<AsyncImageView>> views_; // by index
 };
 
 } // namespace platform
